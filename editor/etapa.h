@@ -1,0 +1,20 @@
+// The stage record, the stage file, saving, new stage and the file-picked action.
+#pragma once
+
+#include "toolkit/boton.h"
+
+#include <cstdint>
+
+constexpr int FILAS = 13;
+constexpr int COLUMNAS = 20;
+constexpr int CELDAS = FILAS * COLUMNAS;
+constexpr int BYTES_ETAPA = 2 * CELDAS; // the stage file: row by row, little-endian codes
+
+// Row r, column c belongs to the grid cell in slot 13 c + r.
+struct etapa {
+    std::int16_t matriz[FILAS][COLUMNAS];
+};
+
+char guarda(cboton* me); // saves the grid to nom_arch_open; "z"
+char nuevo(cboton* me);  // clears the grid and the record, reads the new name; "d"
+char abrir(cboton* me);  // file picked in the file dialog: nom_arch_open = tag\caption; "s"

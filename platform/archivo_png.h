@@ -1,0 +1,21 @@
+// Reading and writing RGB(A) PNG files, for screenshots and the picture tools.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace png {
+
+// Pixels are 0xAARRGGBB, row by row (alpha 255 is opaque).
+struct imagen {
+    int ancho = 0, alto = 0;
+    std::vector<std::uint32_t> pixeles;
+};
+
+// Writes an 8-bit RGB PNG (alpha dropped), or RGBA when `con_alfa`. Empty error on success.
+std::string escribe(const std::string& ruta, const imagen& img, bool con_alfa = false);
+// Reads any PNG into 8-bit RGBA. Empty error on success.
+std::string lee(const std::string& ruta, imagen& img);
+
+} // namespace png

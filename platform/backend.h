@@ -1,0 +1,55 @@
+// The seam between the machine and a backend: the one contract that every backend fills.
+// The machine owns the screen memory, the colour table, the pointer counter and the key
+// queue; a backend shows frames, feeds input, keeps time and plays tones. Backends:
+// sdl/ (a real window, mouse, keyboard and sound device) and headless/ (a scripted machine
+// for tests, with a virtual clock and PNG screenshots).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace maquina {
+
+// What the program is reading when the machine asks the backend for input.
+enum class lectura { raton, teclado };
+
+// Input state the backend writes into. The machine clamps the pointer to the screen.
+struct entrada {
+    int x = 320, y = 240;              // pointer position in screen pixels
+    unsigned botones = 0;              // held now: bit 0 left, bit 1 right, bit 2 middle
+    unsigned pulsados = 0;             // pressed since the last mouse read (so a quick click is seen)
+    std::deque<unsigned char> teclas;  // DOS key codes waiting, extended keys as 0 then the scan code
+};
+
+// One picture as it is to be shown: 0x00RRGGBB pixels, row by row.
+struct fotograma {
+    const std::uint32_t* rgb;
+    int ancho, alto;        // 640 x 480 in graphics mode, 640 x 400 in text mode
+    bool puntero;           // the pointer is visible: the backend draws the arrow over the picture
+    int puntero_x, puntero_y;
+};
+
+struct backend {
+    // Opens the backend; false, with a one-line reason, when it cannot (no display).
+    bool (*abre)(std::string& error);
+    void (*cierra)();
+    // Moves the input that has arrived into `e`. `que` tells which kind of read asks.
+    // Returns true when something changed.
+    bool (*recoge)(lectura que, entrada& e);
+    // Sleeps until input arrives or `milisegundos` pass.
+    void (*espera)(unsigned milisegundos);
+    // Monotonic milliseconds.
+    std::uint64_t (*reloj)();
+    // Local time of day.
+    void (*hora)(int& horas, int& minutos, int& segundos, int& centesimas);
+    // Shows a picture.
+    void (*presenta)(const fotograma& f);
+    // Starts a square wave of `hercios`; 0 silences it.
+    void (*tono)(unsigned hercios);
+};
+
+const backend& backend_sdl();
+const backend& backend_sin_ventana();
+
+} // namespace maquina

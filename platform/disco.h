@@ -1,0 +1,49 @@
+// DOS drives, folders and files over host folders. Drive C: is a host folder (QUORREL_C, by
+// default the folder the program starts in), drive A: the folder named by QUORREL_A, and no
+// other drive exists. Paths are DOS paths; nothing reaches outside a drive's folder.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace dos {
+
+int getdisk();           // current drive, 0 = A
+void setdisk(int drive); // 0 = A, 2 = C; a drive that does not exist leaves the current one
+int _chdrive(int drive); // 1 = A, 3 = C; 0 on success, non-zero when the drive cannot be selected
+
+// Changes the current folder of the drive the path names (of the current drive when it names
+// none) without changing the current drive. 0 on success, non-zero when it cannot be entered.
+int chdir(const char* ruta);
+
+// The current folder of drive `drive` (0 = current, 1 = A, 3 = C), without drive letter and
+// without leading backslash, empty at the root. 0 on success, non-zero for a missing drive.
+// A folder never holds more than 76 characters (a full path is at most 79).
+constexpr int LARGO_CARPETA = 77;
+int getcurdir(int drive, char (&carpeta)[LARGO_CARPETA]);
+
+// Directory search record.
+struct find_t {
+    char reserved[21];
+    std::uint8_t attrib;
+    std::uint16_t wr_time;
+    std::uint16_t wr_date;
+    std::int32_t size;
+    char name[13];
+};
+
+constexpr unsigned A_SOLOLECTURA = 0x01;
+constexpr unsigned A_CARPETA = 0x10;
+constexpr unsigned A_ARCHIVO = 0x20;
+
+// 0 while an entry was found and written into `f`, non-zero when there is none (more).
+unsigned _dos_findfirst(const char* patron, unsigned atributos, find_t* f);
+unsigned _dos_findnext(find_t* f);
+
+int unlink(const char* ruta); // 0 when the file was deleted
+
+// A standard C stream on the file a DOS path names, or null when it cannot be opened.
+// Modes in use: "rb", "wb", "r+b", "w+b".
+std::FILE* fopen(const char* ruta, const char* modo);
+
+} // namespace dos

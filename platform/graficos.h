@@ -1,0 +1,33 @@
+// The machine's graphics screen: 640 x 480 colour numbers 0..15, drawn in the old
+// graphics library's terms. Everything is clipped to the screen; nothing is written past it.
+#pragma once
+
+#include <cstdint>
+
+constexpr int ANCHO_PANTALLA = 640;
+constexpr int ALTO_PANTALLA = 480;
+
+constexpr int RELLENO_SOLIDO = 1; // the only fill pattern in use
+constexpr int LETRA_PEQUENA = 2;  // the small stroked font
+constexpr int HORIZONTAL = 0;     // text directions
+constexpr int VERTICAL = 1;       // reads bottom to top
+
+// Enters 640 x 480 16-colour graphics mode (screen cleared to 0). The driver number 0 asks
+// for detection; both numbers are filled in. The path is where the old library looked for
+// its driver files: this machine needs none, so it is accepted and not used.
+void initgraph(std::int16_t* controlador, std::int16_t* modo, const char* ruta);
+void closegraph();     // leaves graphics mode
+void restorecrtmode(); // back to the text mode that was on before initgraph
+
+void setcolor(int color);                  // colour of line and outtextxy
+void setfillstyle(int patron, int color);  // fill of bar (pattern 1: solid)
+void bar(int x1, int y1, int x2, int y2);  // both corners included, no outline
+void line(int x1, int y1, int x2, int y2); // one pixel wide, both end points included
+void putpixel(int x, int y, int color);
+unsigned getpixel(int x, int y); // what putpixel wrote; 0 outside the screen
+
+// Font 2 is the small stroked font; size is a multiplier (4 the base size); direction 0 is
+// horizontal, 1 vertical reading bottom to top. (x, y) is the text's top left corner.
+// Codes are code page 437.
+void settextstyle(int font, int direccion, int tamano);
+void outtextxy(int x, int y, const char* texto);
