@@ -3,6 +3,7 @@
 // other drive exists. Paths are DOS paths; nothing reaches outside a drive's folder.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -45,5 +46,26 @@ int unlink(const char* ruta); // 0 when the file was deleted
 // A standard C stream on the file a DOS path names, or null when it cannot be opened.
 // Modes in use: "rb", "wb", "r+b", "w+b".
 std::FILE* fopen(const char* ruta, const char* modo);
+
+} // namespace dos
+
+namespace dos {
+
+// Why a whole-file write failed.
+enum class escritura {
+    bien,           // written
+    nombre_invalido,// an empty name or one DOS cannot hold
+    sin_unidad,     // the drive does not exist, or its folder is missing
+    es_carpeta,     // a folder has that name
+    solo_lectura,   // the file or its folder cannot be written
+    sin_espacio,    // the disk is full
+    fallo           // any other failure of the host
+};
+
+// Writes a whole file safely: the bytes go to a new file in the same folder, which is
+// flushed to the disk and renamed over the old name, and the folder is flushed. When any
+// step fails the old file stays exactly as it was and no new file is left behind. A
+// read-only file is not replaced.
+escritura reemplaza_archivo(const char* ruta, const void* datos, std::size_t largo);
 
 } // namespace dos

@@ -1,0 +1,12 @@
+// The drive table behind the disk services: which host folder each DOS drive is.
+#pragma once
+
+namespace maquina {
+
+// Reads QUORREL_C (default: the folder the program started in) and QUORREL_A (no drive A:
+// when unset) again and puts every drive's current folder back at its root. The disk
+// services do this by themselves on first use; a setting that names no folder ends the
+// process with one line on standard error and status 2.
+void reinicia_unidades();
+
+} // namespace maquina
