@@ -11,8 +11,9 @@
 
 namespace maquina {
 
-// What the program is reading when the machine asks the backend for input.
-enum class lectura { raton, teclado };
+// What the program is reading when the machine asks the backend for input: the mouse, the
+// keyboard (kbhit), or the keyboard while it waits for a key (getch with none waiting).
+enum class lectura { raton, teclado, espera_tecla };
 
 // Input state the backend writes into. The machine clamps the pointer to the screen.
 struct entrada {
@@ -39,7 +40,7 @@ struct backend {
     bool (*recoge)(lectura que, entrada& e);
     // Sleeps until input arrives or `milisegundos` pass.
     void (*espera)(unsigned milisegundos);
-    // Monotonic milliseconds.
+    // Monotonic microseconds.
     std::uint64_t (*reloj)();
     // Local time of day.
     void (*hora)(int& horas, int& minutos, int& segundos, int& centesimas);
