@@ -1,0 +1,10 @@
+// Saving a screen rectangle to a file and painting it back: one little-endian 16-bit word
+// per pixel, rows from top to bottom, both corners included, no header.
+#pragma once
+
+#include <cstdint>
+
+void salvapedazo(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
+                 const char* file);
+void restaurapedazo(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
+                    const char* file);
