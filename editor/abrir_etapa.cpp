@@ -1,0 +1,50 @@
+// The open tool: the stage file named by nom_arch_open is read into mietapa and every grid
+// cell takes the code and picture of its entry.
+#include "editor/abrir_etapa.h"
+
+#include "editor/globales.h"
+#include "editor/herramientas.h"
+#include "platform/disco.h"
+#include "platform/texto.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+// Reads at most 520 bytes into mietapa from its start, low byte first; entries past the end
+// of a short file keep what they held. False when the file cannot be opened.
+bool lee_etapa(const char* nombre) {
+    // Opened for reading only: a read-only stage can be opened and looked at.
+    std::FILE* archivo = dos::fopen(nombre, "rb");
+    if (archivo == nullptr) return false;
+    unsigned char bytes[BYTES_ETAPA];
+    const std::size_t leidos = std::fread(bytes, 1, sizeof bytes, archivo);
+    std::fclose(archivo);
+    for (std::size_t i = 0; i < leidos; ++i) {
+        std::int16_t& entrada = mietapa.matriz[i / 2 / COLUMNAS][i / 2 % COLUMNAS];
+        const auto valor = static_cast<std::uint16_t>(entrada);
+        const std::uint16_t nuevo_valor =
+            i % 2 == 0 ? static_cast<std::uint16_t>((valor & 0xFF00u) | bytes[i])
+                       : static_cast<std::uint16_t>((valor & 0x00FFu) | (bytes[i] << 8));
+        entrada = static_cast<std::int16_t>(nuevo_valor);
+    }
+    return true;
+}
+
+} // namespace
+
+char abrir_etapa(cboton* /*me*/) {
+    copia_texto(nom_arch_open, "etapa0.001");
+    if (!lee_etapa(nom_arch_open)) return 'z';
+    for (int k = 0; k < CELDAS; ++k) {
+        const std::int16_t codigo = mietapa.matriz[k % FILAS][k / FILAS];
+        char cadena[20];
+        if (icono_de_codigo(codigo, cadena)) {
+            arreglo[k].inttag2 = codigo;
+            copia_texto(arreglo[k].icon, cadena);
+        }
+        arreglo[k].actualizar();
+    }
+    return 'z';
+}
