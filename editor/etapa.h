@@ -15,6 +15,9 @@ struct etapa {
     std::int16_t matriz[FILAS][COLUMNAS];
 };
 
+// The stage file's bytes: row r, column c at offset 40 r + 2 c, low byte first.
+void bytes_de_etapa(const etapa& e, unsigned char (&bytes)[BYTES_ETAPA]);
+
 char guarda(cboton* me); // saves the grid to nom_arch_open; "z"
 char nuevo(cboton* me);  // clears the grid and the record, reads the new name; "d"
 char abrir(cboton* me);  // file picked in the file dialog: nom_arch_open = tag\caption; "s"

@@ -1,0 +1,100 @@
+// The stage record and its file: saving the grid safely, starting a new stage, and the
+// action that takes the file picked in the file dialog as the current stage.
+#include "editor/etapa.h"
+
+#include "editor/globales.h"
+#include "platform/disco.h"
+#include "platform/texto.h"
+#include "toolkit/lectura.h"
+#include "toolkit/ventana.h"
+
+#include <cstdint>
+#include <cstring>
+
+void bytes_de_etapa(const etapa& e, unsigned char (&bytes)[BYTES_ETAPA]) {
+    for (int r = 0; r < FILAS; ++r) {
+        for (int c = 0; c < COLUMNAS; ++c) {
+            const auto valor = static_cast<std::uint16_t>(e.matriz[r][c]);
+            bytes[40 * r + 2 * c] = static_cast<unsigned char>(valor & 0xFFu);
+            bytes[40 * r + 2 * c + 1] = static_cast<unsigned char>(valor >> 8);
+        }
+    }
+}
+
+namespace {
+
+struct motivo {
+    dos::escritura resultado;
+    const char* linea1;
+    const char* linea2;
+};
+
+// What the failure box says for each outcome; lines kept short enough for the 295-pixel box.
+constexpr motivo MOTIVOS[] = {
+    {dos::escritura::nombre_invalido, "No se pudo guardar:", "DOS no admite ese nombre."},
+    {dos::escritura::sin_unidad, "No se pudo guardar:", "la unidad no existe."},
+    {dos::escritura::es_carpeta, "No se pudo guardar:", "hay carpeta con ese nombre"},
+    {dos::escritura::solo_lectura, "No se pudo guardar:", "archivo o disco protegido"},
+    {dos::escritura::sin_espacio, "No se pudo guardar:", "el disco esta lleno."},
+    {dos::escritura::fallo, "No se pudo guardar:", "fallo al escribir."},
+};
+
+constexpr const char* TITULO_AVISO = "Quorrel Editor";
+
+void avisa(const char* linea1, const char* linea2) {
+    message(170, 190, 295, 120, linea1, linea2, TITULO_AVISO, 0);
+}
+
+void avisa_fallo(dos::escritura resultado) {
+    for (const motivo& m : MOTIVOS) {
+        if (m.resultado == resultado) {
+            avisa(m.linea1, m.linea2);
+            return;
+        }
+    }
+    avisa("No se pudo guardar:", "fallo al escribir.");
+}
+
+} // namespace
+
+char guarda(cboton* /*me*/) {
+    for (int k = 0; k < CELDAS; ++k) mietapa.matriz[k % FILAS][k / FILAS] = arreglo[k].inttag2;
+    // A stage that was never named has nowhere to go: say so rather than fail silently.
+    if (nom_arch_open[0] == '\0') {
+        avisa("Sin nombre no se guarda:", "cree una etapa nueva.");
+        return 'z';
+    }
+    unsigned char bytes[BYTES_ETAPA];
+    bytes_de_etapa(mietapa, bytes);
+    // Written beside the old file and renamed over it, so a failed save keeps the old stage.
+    const dos::escritura resultado = dos::reemplaza_archivo(nom_arch_open, bytes, sizeof bytes);
+    if (resultado != dos::escritura::bien) avisa_fallo(resultado);
+    return 'z';
+}
+
+char nuevo(cboton* /*me*/) {
+    for (int k = 0; k < CELDAS; ++k) {
+        if (std::strcmp(arreglo[k].icon, "ninguno") != 0) {
+            copia_texto(arreglo[k].icon, "ninguno");
+            arreglo[k].inttag2 = 0;
+            arreglo[k].actualizar();
+        }
+    }
+    for (auto& fila : mietapa.matriz) {
+        for (std::int16_t& entrada : fila) entrada = 0;
+    }
+    std::int16_t salida = 0; // how the field was left: of no interest here
+    copia_texto(nom_arch_open, leer(300, 435, 13, 0, &salida, ""));
+    return 'd';
+}
+
+char abrir(cboton* me) {
+    copia_texto(nom_arch_open, me->tag);
+    const std::size_t largo = std::strlen(nom_arch_open);
+    bool cabe = true;
+    if (largo == 0 || nom_arch_open[largo - 1] != '\\') cabe = agrega_texto(nom_arch_open, "\\");
+    if (cabe) cabe = agrega_texto(nom_arch_open, me->caption_);
+    // A cut path would name some other file; no name at all is the safe reading.
+    if (!cabe) nom_arch_open[0] = '\0';
+    return 's';
+}
