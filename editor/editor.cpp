@@ -1,0 +1,101 @@
+// The editor's layout after graphics mode (working folder, panel, title, tool bar, grid), its
+// main loop and the quit tool.
+#include "editor/editor.h"
+
+#include "editor/abrir_etapa.h"
+#include "editor/etapa.h"
+#include "editor/globales.h"
+#include "editor/herramientas.h"
+#include "platform/graficos.h"
+#include "platform/texto.h"
+#include "toolkit/directorio.h"
+#include "toolkit/menu.h"
+
+#include <cstring>
+
+namespace {
+
+struct herramienta {
+    int slot;
+    std::int16_t x;
+    const char* icono;
+    accion funcion;
+};
+
+// Slots 267 and 268 stay unplaced: the gap between x 292 and 380.
+constexpr herramienta BARRA[] = {
+    {260, 20, "hojas.icc", hojas},      {261, 60, "metal1.icc", metal},
+    {262, 100, "tabique1.icc", tabique}, {263, 140, "cerca.icc", cerca},
+    {264, 180, "agua1.icc", agua},       {265, 220, "quor1-1.icc", quor},
+    {266, 260, "cosa1-1.icc", cosas},    {269, 380, "borra.icc", borrador},
+    {270, 420, "floppy2.icc", guarda},   {271, 460, "files3.icc", abrir_etapa},
+    {272, 500, "pim.icc", nuevo},        {273, 540, "wayout2.icc", salir},
+};
+
+constexpr std::int16_t Y_BARRA = 440;
+constexpr std::int16_t LADO_CELDA = 32;
+constexpr int ULTIMO_SLOT_MENU = 273;
+
+} // namespace
+
+void toma_camino() {
+    char completo[80];
+    current_directory(completo);
+    const std::size_t largo = std::strlen(completo);
+    if (largo == 0 || completo[largo - 1] != '\\') agrega_texto(completo, "\\");
+    // A folder too long for camino starts the file dialog at the drive's root instead of
+    // at a cut-off path that may name another folder or none.
+    if (!copia_texto(camino, completo)) {
+        completo[3] = '\0';
+        copia_texto(camino, completo);
+    }
+}
+
+void dispone_panel() {
+    panel.inicializar(0, 420, 640, 80);
+    panel.caption("");
+    panel.pulsado(0);
+}
+
+void pone_titulo() { outtextxy(10, 422, "Quorrel Editor 1.0"); }
+
+void dispone_herramientas() {
+    for (const herramienta& h : BARRA) {
+        cboton& b = arreglo[h.slot];
+        b.iconpos(1);
+        b.backcolor(7);
+        b.inicializar(h.x, Y_BARRA, LADO_CELDA, LADO_CELDA, "", h.icono, h.funcion);
+    }
+}
+
+void dispone_rejilla() {
+    for (int k = 0; k < CELDAS; ++k) {
+        cboton& b = arreglo[k];
+        b.iconpos(1);
+        b.backcolor(0);
+        b.forecolor(0);
+        b.pulsado(2);
+        b.inicializar(static_cast<std::int16_t>(2 + LADO_CELDA * (k / FILAS)),
+                      static_cast<std::int16_t>(2 + LADO_CELDA * (k % FILAS)), LADO_CELDA,
+                      LADO_CELDA, "", "ninguno", click);
+        b.inttag = 1;
+    }
+}
+
+void dispone_pantalla() {
+    toma_camino();
+    dispone_panel();
+    pone_titulo();
+    copia_texto(icono, "ninguno");
+    dispone_herramientas();
+    dispone_rejilla();
+}
+
+void bucle_principal() {
+    char resp;
+    do {
+        resp = menu(arreglo, 0, ULTIMO_SLOT_MENU, 7, 1, 15);
+    } while (resp != 's');
+}
+
+char salir(cboton* /*me*/) { return 's'; }

@@ -1,0 +1,14 @@
+// The editor's start-up steps after graphics mode, its main loop and the quit tool.
+#pragma once
+
+#include "toolkit/boton.h"
+
+void toma_camino();          // camino: the working folder with one final backslash
+void dispone_panel();        // the bottom panel, raised, without caption
+void pone_titulo();          // the title, in the style the panel leaves in effect
+void dispone_herramientas(); // the twelve tool buttons
+void dispone_rejilla();      // the 260 grid cells
+void dispone_pantalla();     // all of the above in order, with the empty brush
+void bucle_principal();      // runs menu over slots 0..273 until it yields "s"
+
+char salir(cboton* me); // the quit tool: "s"
