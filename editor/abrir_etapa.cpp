@@ -1,9 +1,10 @@
-// The open tool: the stage file named by nom_arch_open is read into mietapa and every grid
+// The open tool: a stage file picked in the file dialog is read into mietapa and every grid
 // cell takes the code and picture of its entry.
 #include "editor/abrir_etapa.h"
 
 #include "editor/globales.h"
 #include "editor/herramientas.h"
+#include "filedialog/abrir.h"
 #include "platform/disco.h"
 #include "platform/texto.h"
 
@@ -36,6 +37,8 @@ bool lee_etapa(const char* nombre) {
 
 char abrir_etapa(cboton* /*me*/) {
     copia_texto(nom_arch_open, "etapa0.001");
+    // A file picked in the dialog sets nom_arch_open to its full path; Esc leaves the default.
+    abrir(0, 10, 4, 14, camino, "etapa?.*");
     if (!lee_etapa(nom_arch_open)) return 'z';
     for (int k = 0; k < CELDAS; ++k) {
         const std::int16_t codigo = mietapa.matriz[k % FILAS][k / FILAS];
