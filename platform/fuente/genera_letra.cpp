@@ -1,0 +1,164 @@
+// Build-time tool: turns a Hershey font file (.jhf) into the stroke table of the small stroked
+// font, with the few code page 437 letters the font lacks composed from its own glyphs.
+// Usage: genera_letra <font.jhf> <output.cpp>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int LEVANTA = -128; // pen up between strokes
+
+struct glifo {
+    int izquierda = 0, derecha = 0;
+    std::vector<std::pair<int, int>> puntos; // (LEVANTA, LEVANTA) lifts the pen
+    bool existe = false;
+};
+
+// Each glyph: 5 digits of number, 3 of vertex count, then pairs of letters offset from 'R';
+// the first pair is the left and right bound, " R" lifts the pen.
+bool lee_fuente(const std::string& ruta, std::vector<glifo>& glifos, std::string& error) {
+    std::ifstream f(ruta);
+    if (!f) {
+        error = ruta + ": cannot open";
+        return false;
+    }
+    std::string todo((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::string limpio; // a long glyph may run over several lines
+    std::vector<std::string> lineas;
+    std::istringstream s(todo);
+    for (std::string linea; std::getline(s, linea);) {
+        if (!linea.empty() && linea.back() == '\r') linea.pop_back();
+        if (linea.empty()) continue;
+        lineas.push_back(linea);
+    }
+    std::size_t i = 0;
+    while (i < lineas.size()) {
+        std::string l = lineas[i++];
+        if (l.size() < 8) {
+            error = ruta + ": short glyph line";
+            return false;
+        }
+        const int vertices = std::stoi(l.substr(5, 3));
+        std::string datos = l.substr(8);
+        while (static_cast<int>(datos.size()) < vertices * 2 && i < lineas.size()) datos += lineas[i++];
+        if (static_cast<int>(datos.size()) < vertices * 2) {
+            error = ruta + ": glyph data cut short";
+            return false;
+        }
+        glifo g;
+        g.existe = true;
+        g.izquierda = datos[0] - 'R';
+        g.derecha = datos[1] - 'R';
+        for (int v = 1; v < vertices; ++v) {
+            const char a = datos[2 * v], b = datos[2 * v + 1];
+            if (a == ' ' && b == 'R')
+                g.puntos.push_back({LEVANTA, LEVANTA});
+            else
+                g.puntos.push_back({a - 'R', b - 'R'});
+        }
+        glifos.push_back(g);
+    }
+    if (glifos.size() < 95) {
+        error = ruta + ": fewer than 95 glyphs";
+        return false;
+    }
+    return true;
+}
+
+// Adds `origen`'s strokes to `g`, each point mapped as (x * ex + dx, y * ey + dy) / 1 rounded.
+void agrega(glifo& g, const glifo& origen, double ex, double ey, double dx, double dy) {
+    if (!g.puntos.empty()) g.puntos.push_back({LEVANTA, LEVANTA});
+    for (auto [x, y] : origen.puntos) {
+        if (x == LEVANTA) {
+            g.puntos.push_back({LEVANTA, LEVANTA});
+            continue;
+        }
+        const double nx = x * ex + dx, ny = y * ey + dy;
+        g.puntos.push_back({static_cast<int>(nx < 0 ? nx - 0.5 : nx + 0.5),
+                            static_cast<int>(ny < 0 ? ny - 0.5 : ny + 0.5)});
+    }
+}
+
+void tilde(glifo& g, int centro, int y) {
+    if (!g.puntos.empty()) g.puntos.push_back({LEVANTA, LEVANTA});
+    const int forma[][2] = {{-4, 1}, {-3, 0}, {-1, 0}, {1, 1}, {3, 1}, {4, 0}};
+    for (auto& p : forma) g.puntos.push_back({centro + p[0], y + p[1]});
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: genera_letra <font.jhf> <output.cpp>\n";
+        return 2;
+    }
+    std::vector<glifo> fuente;
+    std::string error;
+    if (!lee_fuente(argv[1], fuente, error)) {
+        std::cerr << "genera_letra: " << error << "\n";
+        return 1;
+    }
+    std::vector<glifo> tabla(256);
+    for (std::size_t k = 0; k < fuente.size() && 32 + k < 127; ++k) tabla[32 + k] = fuente[k];
+    auto de = [&](char c) -> const glifo& { return tabla[static_cast<unsigned char>(c)]; };
+
+    // n with tilde: the tilde sits where a capital's top half would be.
+    glifo& nt = tabla[164];
+    nt.existe = true;
+    nt.izquierda = de('n').izquierda;
+    nt.derecha = de('n').derecha;
+    agrega(nt, de('n'), 1, 1, 0, 0);
+    tilde(nt, (de('n').izquierda + de('n').derecha) / 2, -10);
+
+    // N with tilde: the N squeezed below the tilde so both stay within the capitals' height.
+    glifo& mt = tabla[165];
+    mt.existe = true;
+    mt.izquierda = de('N').izquierda;
+    mt.derecha = de('N').derecha;
+    agrega(mt, de('N'), 1, 16.0 / 21.0, 0, 9 - 9 * 16.0 / 21.0);
+    tilde(mt, (de('N').izquierda + de('N').derecha) / 2, -12);
+
+    // One half: a small 1 high on the left, a slash, a small 2 low on the right.
+    glifo& medio = tabla[171];
+    medio.existe = true;
+    medio.izquierda = -10;
+    medio.derecha = 10;
+    agrega(medio, de('1'), 0.45, 0.45, -5, -7);
+    medio.puntos.push_back({LEVANTA, LEVANTA});
+    medio.puntos.push_back({5, -12});
+    medio.puntos.push_back({-5, 9});
+    agrega(medio, de('2'), 0.45, 0.45, 5, 4);
+
+    std::ofstream o(argv[2]);
+    if (!o) {
+        std::cerr << "genera_letra: " << argv[2] << ": cannot write\n";
+        return 1;
+    }
+    o << "// Generated by genera_letra from " << argv[1] << ": do not edit.\n"
+      << "// The Hershey Fonts were originally created by Dr. A. V. Hershey while working at the\n"
+      << "// U. S. National Bureau of Standards. The format of the font data was originally created\n"
+      << "// by James Hurt, Cognition, Inc.\n"
+      << "#include \"platform/maquina.h\"\n\nnamespace maquina {\n\n"
+      << "const std::int8_t puntos_letra[] = {\n";
+    std::vector<std::size_t> inicio(256), largo(256);
+    std::size_t n = 0;
+    for (int c = 0; c < 256; ++c) {
+        inicio[c] = n;
+        for (auto [x, y] : tabla[c].puntos) {
+            o << x << ',' << y << ',';
+            ++n;
+        }
+        largo[c] = n - inicio[c];
+        if (!tabla[c].puntos.empty()) o << " // " << c << "\n";
+    }
+    o << "0,0};\n\nconst glifo_letra glifos_letra[256] = {\n";
+    for (int c = 0; c < 256; ++c)
+        o << "{" << (tabla[c].existe ? 1 : 0) << ',' << tabla[c].izquierda << ',' << tabla[c].derecha << ','
+          << inicio[c] << ',' << largo[c] << "},\n";
+    o << "};\n\n} // namespace maquina\n";
+    return o ? 0 : 1;
+}

@@ -1,0 +1,101 @@
+// The graphics screen in the old library's terms: modes, colours, bars, lines and pixels,
+// everything clipped to the 640 x 480 screen memory.
+#include "platform/graficos.h"
+
+#include "platform/maquina.h"
+
+#include <algorithm>
+
+using maquina::m;
+
+void initgraph(std::int16_t* controlador, std::int16_t* modo, const char*) {
+    maquina::estado& e = m();
+    e.grafico = true;
+    e.pantalla.fill(0);
+    e.color = 15;
+    e.relleno_patron = RELLENO_SOLIDO;
+    e.relleno_color = 15;
+    e.cambiado = true;
+    if (controlador) *controlador = 9; // VGA
+    if (modo) *modo = 2;              // 640 x 480, 16 colours
+}
+
+void closegraph() {
+    maquina::modo_texto();
+}
+
+void restorecrtmode() {
+    maquina::modo_texto();
+}
+
+void setcolor(int color) {
+    m().color = color & 15;
+}
+
+void setfillstyle(int patron, int color) {
+    maquina::estado& e = m();
+    e.relleno_patron = patron;
+    e.relleno_color = color & 15;
+}
+
+void putpixel(int x, int y, int color) {
+    if (x < 0 || y < 0 || x >= ANCHO_PANTALLA || y >= ALTO_PANTALLA) return;
+    maquina::estado& e = m();
+    e.pantalla[static_cast<std::size_t>(y) * ANCHO_PANTALLA + x] = static_cast<std::uint8_t>(color & 15);
+    e.cambiado = true;
+}
+
+unsigned getpixel(int x, int y) {
+    if (x < 0 || y < 0 || x >= ANCHO_PANTALLA || y >= ALTO_PANTALLA) return 0;
+    return m().pantalla[static_cast<std::size_t>(y) * ANCHO_PANTALLA + x];
+}
+
+void bar(int x1, int y1, int x2, int y2) {
+    maquina::estado& e = m();
+    // The empty pattern fills with the background, every other one is drawn solid.
+    const std::uint8_t c = static_cast<std::uint8_t>(e.relleno_patron == 0 ? 0 : e.relleno_color);
+    const int izq = std::max(std::min(x1, x2), 0), der = std::min(std::max(x1, x2), ANCHO_PANTALLA - 1);
+    const int arr = std::max(std::min(y1, y2), 0), aba = std::min(std::max(y1, y2), ALTO_PANTALLA - 1);
+    if (izq > der || arr > aba) return;
+    for (int y = arr; y <= aba; ++y) {
+        std::uint8_t* fila = &e.pantalla[static_cast<std::size_t>(y) * ANCHO_PANTALLA];
+        std::fill(fila + izq, fila + der + 1, c);
+    }
+    e.cambiado = true;
+}
+
+// Each step along the longer axis sets one pixel, the other coordinate rounded half up from
+// the exact line, walked from the lower end, so a line and its reverse set the same pixels.
+// Only the steps that land on the screen are walked: a line far outside costs nothing.
+void line(int x1, int y1, int x2, int y2) {
+    __extension__ typedef __int128 entero;
+    maquina::estado& e = m();
+    const std::uint8_t c = static_cast<std::uint8_t>(e.color);
+    const long long dx = static_cast<long long>(x2) - x1, dy = static_cast<long long>(y2) - y1;
+    const bool empinada = (dy < 0 ? -dy : dy) > (dx < 0 ? -dx : dx);
+    // Major axis a, minor axis b.
+    long long a1 = empinada ? y1 : x1, b1 = empinada ? x1 : y1;
+    long long a2 = empinada ? y2 : x2, b2 = empinada ? x2 : y2;
+    if (a1 > a2) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+    }
+    const long long limite_a = empinada ? ALTO_PANTALLA - 1 : ANCHO_PANTALLA - 1;
+    const long long limite_b = empinada ? ANCHO_PANTALLA - 1 : ALTO_PANTALLA - 1;
+    const long long da = a2 - a1, db = b2 - b1;
+    const long long desde = std::max(a1, 0LL), hasta = std::min(a2, limite_a);
+    for (long long a = desde; a <= hasta; ++a) {
+        long long b = b1;
+        if (da != 0) {
+            // floor((2 * (a - a1) * db + da) / (2 * da))
+            const entero num = entero{2} * (a - a1) * db + da, den = entero{2} * da;
+            entero q = num / den;
+            if ((num % den != 0) && (num < 0)) --q;
+            b = b1 + static_cast<long long>(q);
+        }
+        if (b < 0 || b > limite_b) continue;
+        const long long x = empinada ? b : a, y = empinada ? a : b;
+        e.pantalla[static_cast<std::size_t>(y) * ANCHO_PANTALLA + static_cast<std::size_t>(x)] = c;
+        e.cambiado = true;
+    }
+}

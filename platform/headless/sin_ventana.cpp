@@ -1,0 +1,415 @@
+// The headless backend: no window and no sound device; a virtual clock, input from a script,
+// PNG shots and a tone log. Limits: a script is read whole before the run; one tone at a time.
+#include "platform/archivo_png.h"
+#include "platform/maquina.h"
+#include "platform/prueba.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace maquina::sin_ventana {
+
+namespace {
+
+enum class orden { mover, pulsar, soltar, clic, tecla, espera, foto };
+
+struct comando {
+    orden que;
+    int linea = 0;
+    int x = 0, y = 0;
+    unsigned botones = 0;
+    std::string teclas; // DOS key codes
+    std::uint64_t micros = 0;
+    std::string archivo;
+};
+
+struct estado_guion {
+    std::vector<comando> guion;
+    std::size_t siguiente = 0; // the next command to take effect
+    bool visto = true;         // the last command that took effect has been seen
+    std::uint64_t fin_espera = 0;
+    std::uint64_t reloj = 0;   // virtual microseconds since the start
+    int minutos_inicio = 12 * 60;
+    std::string archivo_tonos;
+    unsigned tono = 0;
+    std::uint64_t tono_desde = 0;
+    std::vector<prueba::tono> tonos;
+    unsigned long lecturas_quietas = 0;
+};
+
+estado_guion g;
+bool hay_guion_dado = false;
+std::string guion_dado;
+
+// A program that keeps polling but never takes what the script offers (a mouse-only loop with
+// a key next, keys left waiting) would otherwise spin for ever.
+constexpr unsigned long LECTURAS_SIN_AVANCE = 2000000;
+
+bool es_puntero(orden o) {
+    return o == orden::mover || o == orden::pulsar || o == orden::soltar || o == orden::clic;
+}
+
+// -------- reading the script --------
+
+std::string recorta(const std::string& s) {
+    const auto a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return {};
+    const auto b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+
+bool entero(const std::string& s, long long minimo, long long maximo, long long& v) {
+    if (s.empty() || s.size() > 12) return false;
+    std::size_t i = 0;
+    if (s[0] == '-') i = 1;
+    if (i == s.size()) return false;
+    for (std::size_t k = i; k < s.size(); ++k)
+        if (s[k] < '0' || s[k] > '9') return false;
+    v = std::stoll(s);
+    return v >= minimo && v <= maximo;
+}
+
+// UTF-8 n and N with tilde become their code page 437 codes; other bytes pass as they are.
+std::string a_cp437(const std::string& s) {
+    std::string r;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == 0xC3 && i + 1 < s.size() && (s[i + 1] == '\xB1' || s[i + 1] == '\x91')) {
+            r += s[i + 1] == '\xB1' ? '\xA4' : '\xA5';
+            ++i;
+        } else {
+            r += s[i];
+        }
+    }
+    return r;
+}
+
+bool lee_boton(const std::string& s, unsigned& botones, std::string& error) {
+    if (s.empty() || s == "left")
+        botones = 1;
+    else if (s == "right")
+        botones = 2;
+    else if (s == "both")
+        botones = 3;
+    else {
+        error = "unknown button '" + s + "' (left, right or both)";
+        return false;
+    }
+    return true;
+}
+
+bool lee_punto(std::istringstream& in, comando& c, std::string& error) {
+    std::string sx, sy;
+    in >> sx >> sy;
+    long long x, y;
+    if (sy.empty()) {
+        error = "expected X and Y";
+        return false;
+    }
+    if (!entero(sx, 0, 639, x)) {
+        error = "x '" + sx + "' is not a screen column 0-639";
+        return false;
+    }
+    if (!entero(sy, 0, 479, y)) {
+        error = "y '" + sy + "' is not a screen row 0-479";
+        return false;
+    }
+    c.x = static_cast<int>(x);
+    c.y = static_cast<int>(y);
+    return true;
+}
+
+bool lee_tecla(const std::string& k, std::string& teclas, std::string& error) {
+    static const struct {
+        const char* nombre;
+        const char* codigos;
+        int largo;
+    } nombres[] = {
+        {"esc", "\x1B", 1}, {"enter", "\r", 1},     {"backspace", "\b", 1}, {"tab", "\t", 1},
+        {"up", "\0H", 2},   {"down", "\0P", 2},     {"left", "\0K", 2},     {"right", "\0M", 2},
+    };
+    for (const auto& n : nombres)
+        if (k == n.nombre) {
+            teclas.assign(n.codigos, static_cast<std::size_t>(n.largo));
+            return true;
+        }
+    const std::string cp = a_cp437(k);
+    if (cp.size() == 3 && cp.front() == '\'' && cp.back() == '\'') {
+        teclas = cp.substr(1, 1);
+        return true;
+    }
+    long long v;
+    if (entero(k, 0, 255, v)) {
+        teclas.assign(1, static_cast<char>(v));
+        return true;
+    }
+    error = k.empty() ? "key needs a key" : "unknown key '" + k + "'";
+    return false;
+}
+
+// One line into a command; false with the reason when it cannot be read.
+bool lee_linea(const std::string& linea, comando& c, std::string& error) {
+    std::istringstream in(linea);
+    std::string palabra;
+    in >> palabra;
+    std::string resto;
+    std::getline(in, resto);
+    const std::string sin_espacio = resto.empty() ? resto : resto.substr(1); // one blank after the word
+    const std::string argumentos = recorta(resto);
+    std::istringstream args(argumentos);
+    auto sobra = [&](std::istringstream& s) {
+        std::string mas;
+        if (s >> mas) {
+            error = "unexpected '" + mas + "' after " + palabra;
+            return true;
+        }
+        return false;
+    };
+    if (palabra == "move" || palabra == "click") {
+        c.que = palabra == "move" ? orden::mover : orden::clic;
+        if (!lee_punto(args, c, error)) return false;
+        std::string b;
+        if (c.que == orden::clic) {
+            args >> b;
+            if (!lee_boton(b, c.botones, error)) return false;
+        }
+        return !sobra(args);
+    }
+    if (palabra == "press") {
+        c.que = orden::pulsar;
+        std::string b;
+        args >> b;
+        return lee_boton(b, c.botones, error) && !sobra(args);
+    }
+    if (palabra == "release") {
+        c.que = orden::soltar;
+        return !sobra(args);
+    }
+    if (palabra == "key") {
+        c.que = orden::tecla;
+        return lee_tecla(argumentos, c.teclas, error);
+    }
+    if (palabra == "type") {
+        c.que = orden::tecla;
+        c.teclas = a_cp437(sin_espacio);
+        if (c.teclas.empty()) error = "type needs a text";
+        return !c.teclas.empty();
+    }
+    if (palabra == "wait") {
+        c.que = orden::espera;
+        std::string ms;
+        args >> ms;
+        long long v;
+        if (!entero(ms, 0, 86400000, v)) {
+            error = "wait needs milliseconds 0-86400000, not '" + ms + "'";
+            return false;
+        }
+        c.micros = static_cast<std::uint64_t>(v) * 1000;
+        return !sobra(args);
+    }
+    if (palabra == "shot") {
+        c.que = orden::foto;
+        c.archivo = argumentos;
+        if (c.archivo.empty()) error = "shot needs a file";
+        return !c.archivo.empty();
+    }
+    error = "unknown command '" + palabra + "'";
+    return false;
+}
+
+// The whole script, or "QUORREL_SCRIPT line N: <what is wrong>".
+std::string lee_guion(const std::string& texto, std::vector<comando>& guion) {
+    std::istringstream in(texto);
+    int n = 0;
+    for (std::string linea; std::getline(in, linea);) {
+        ++n;
+        if (!linea.empty() && linea.back() == '\r') linea.pop_back();
+        const std::string limpia = recorta(linea);
+        if (limpia.empty() || limpia[0] == '#') continue;
+        comando c;
+        c.linea = n;
+        std::string error;
+        if (!lee_linea(limpia, c, error)) return "QUORREL_SCRIPT line " + std::to_string(n) + ": " + error;
+        guion.push_back(c);
+    }
+    return {};
+}
+
+// -------- the run --------
+
+[[noreturn]] void termina(const char* motivo) {
+    std::fprintf(stderr, "QUORREL_SCRIPT: %s\n", motivo);
+    std::exit(3);
+}
+
+void foto(const comando& c) {
+    png::imagen img;
+    imagen_actual(img.pixeles, img.ancho, img.alto);
+    const std::string error = png::escribe(c.archivo, img);
+    if (!error.empty()) std::fprintf(stderr, "QUORREL_SCRIPT line %d: %s\n", c.linea, error.c_str());
+}
+
+// Makes `c` take effect. Returns true when it is seen at once (a shot).
+bool aplica(const comando& c, entrada& e) {
+    switch (c.que) {
+    case orden::mover:
+        e.x = c.x;
+        e.y = c.y;
+        break;
+    case orden::pulsar:
+        e.botones = c.botones;
+        e.pulsados |= c.botones;
+        break;
+    case orden::soltar:
+        e.botones = 0;
+        break;
+    case orden::clic:
+        e.x = c.x;
+        e.y = c.y;
+        e.pulsados |= c.botones;
+        e.botones = 0;
+        break;
+    case orden::tecla:
+        for (char k : c.teclas) e.teclas.push_back(static_cast<unsigned char>(k));
+        break;
+    case orden::espera:
+        g.fin_espera = g.reloj + c.micros;
+        return c.micros == 0;
+    case orden::foto:
+        foto(c);
+        return true;
+    }
+    return false;
+}
+
+// Every input read: the next command takes effect once the one before it has been seen,
+// then the read sees what it can (see the script's timing rules in the tests).
+bool recoge(lectura que, entrada& e) {
+    if (g.visto && g.siguiente == g.guion.size() && e.teclas.empty())
+        termina("the script ran out while the program waits for input");
+    const comando* actual = g.siguiente > 0 ? &g.guion[g.siguiente - 1] : nullptr;
+    // A key loop must not stall on a pointer command it cannot see.
+    if (!g.visto && actual && es_puntero(actual->que) && que == lectura::espera_tecla) g.visto = true;
+    bool cambio = false;
+    while (g.visto && g.siguiente < g.guion.size()) {
+        actual = &g.guion[g.siguiente++];
+        cambio = true;
+        g.visto = aplica(*actual, e);
+        if (actual->que != orden::foto) break;
+    }
+    if (!g.visto && actual) {
+        if (es_puntero(actual->que))
+            g.visto = que != lectura::teclado;
+        else if (actual->que == orden::tecla)
+            g.visto = que != lectura::raton && !e.teclas.empty();
+        else if (actual->que == orden::espera) {
+            g.reloj += 1000;
+            g.visto = g.reloj >= g.fin_espera;
+            cambio = true;
+        }
+        cambio = cambio || g.visto;
+    }
+    g.lecturas_quietas = cambio ? 0 : g.lecturas_quietas + 1;
+    if (g.lecturas_quietas > LECTURAS_SIN_AVANCE)
+        termina("the program keeps polling but never takes the next input of the script");
+    return cambio;
+}
+
+bool lee_ajustes(std::string& error) {
+    g = estado_guion{};
+    if (const char* reloj = std::getenv("QUORREL_CLOCK")) {
+        const std::string r = reloj;
+        long long h, mi;
+        if (r.size() != 5 || r[2] != ':' || !entero(r.substr(0, 2), 0, 23, h) || !entero(r.substr(3, 2), 0, 59, mi)) {
+            error = "QUORREL_CLOCK: expected HH:MM (00:00 to 23:59), not '" + r + "'";
+            return false;
+        }
+        g.minutos_inicio = static_cast<int>(h * 60 + mi);
+    }
+    if (const char* tonos = std::getenv("QUORREL_TONES")) g.archivo_tonos = tonos;
+    std::string texto;
+    if (hay_guion_dado) {
+        texto = guion_dado;
+        hay_guion_dado = false;
+    } else if (const char* ruta = std::getenv("QUORREL_SCRIPT"); ruta && *ruta) {
+        std::ifstream f(ruta, std::ios::binary);
+        if (!f) {
+            error = std::string("QUORREL_SCRIPT: cannot read '") + ruta + "'";
+            return false;
+        }
+        std::ostringstream todo;
+        todo << f.rdbuf();
+        texto = todo.str();
+    }
+    error = lee_guion(texto, g.guion);
+    return error.empty();
+}
+
+void anota_tono(unsigned hercios, std::uint64_t micros) {
+    const unsigned ms = static_cast<unsigned>(micros / 1000);
+    g.tonos.push_back({hercios, ms});
+    if (g.archivo_tonos.empty()) return;
+    if (std::FILE* f = std::fopen(g.archivo_tonos.c_str(), "a")) {
+        std::fprintf(f, "%u %u\n", hercios, ms);
+        std::fclose(f);
+    }
+}
+
+bool abre(std::string& error) {
+    return lee_ajustes(error);
+}
+
+void cierra() {}
+
+void espera(unsigned) {}
+
+std::uint64_t reloj() {
+    return g.reloj;
+}
+
+void hora(int& horas, int& minutos, int& segundos, int& centesimas) {
+    const std::uint64_t centesimas_total = g.reloj / 10000 + static_cast<std::uint64_t>(g.minutos_inicio) * 6000;
+    const std::uint64_t dia = centesimas_total % (24ULL * 60 * 6000);
+    horas = static_cast<int>(dia / (60 * 6000));
+    minutos = static_cast<int>(dia / 6000 % 60);
+    segundos = static_cast<int>(dia / 100 % 60);
+    centesimas = static_cast<int>(dia % 100);
+}
+
+void presenta(const fotograma&) {}
+
+void tono(unsigned hercios) {
+    if (hercios == g.tono) return;
+    if (g.tono != 0) anota_tono(g.tono, g.reloj - g.tono_desde);
+    g.tono = hercios;
+    g.tono_desde = g.reloj;
+}
+
+} // namespace
+
+void prepara_guion(const std::string& texto) {
+    hay_guion_dado = true;
+    guion_dado = texto;
+}
+
+void adelanta(std::uint64_t microsegundos) {
+    g.reloj += microsegundos;
+}
+
+} // namespace maquina::sin_ventana
+
+const maquina::backend& maquina::backend_sin_ventana() {
+    static const backend b{sin_ventana::abre,  sin_ventana::cierra, sin_ventana::recoge, sin_ventana::espera,
+                           sin_ventana::reloj, sin_ventana::hora,   sin_ventana::presenta, sin_ventana::tono};
+    return b;
+}
+
+const std::vector<prueba::tono>& prueba::tonos() {
+    return maquina::sin_ventana::g.tonos;
+}
+
+std::uint64_t prueba::milisegundos() {
+    return maquina::sin_ventana::g.reloj / 1000;
+}

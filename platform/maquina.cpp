@@ -1,0 +1,250 @@
+// The machine's core: start-up from the settings, the colour path, presenting at most once a
+// frame, and the input reads that pace an idle program.
+#include "platform/maquina.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+namespace maquina {
+
+namespace {
+
+std::unique_ptr<estado> actual;
+bool cerrado = false; // the backend was closed at exit; nothing more reaches it
+
+void cierra_al_salir() {
+    if (actual && actual->b && !cerrado) {
+        cerrado = true;
+        actual->b->cierra();
+    }
+}
+
+void arranca_desde_ajustes() {
+    const char* video = std::getenv("QUORREL_VIDEO");
+    if (video == nullptr || std::strcmp(video, "sdl") == 0) {
+        arranca_con(backend_sdl(), false);
+    } else if (std::strcmp(video, "headless") == 0) {
+        arranca_con(backend_sin_ventana(), true);
+    } else {
+        std::fprintf(stderr, "QUORREL_VIDEO: unknown value '%s' (expected sdl or headless)\n", video);
+        std::exit(2);
+    }
+}
+
+} // namespace
+
+estado& m() {
+    if (!actual) arranca_desde_ajustes();
+    return *actual;
+}
+
+void arranca_con(const backend& b, bool sin_ventana) {
+    static bool atexit_registrado = false;
+    if (actual && actual->b && !cerrado) actual->b->cierra();
+    cerrado = false;
+    actual = std::make_unique<estado>();
+    actual->dac = dac_inicial();
+    actual->b = &b;
+    actual->sin_ventana = sin_ventana;
+    std::string error;
+    if (!b.abre(error)) {
+        cerrado = true;
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::exit(2);
+    }
+    if (!atexit_registrado) {
+        atexit_registrado = true;
+        std::atexit(cierra_al_salir);
+    }
+    instala_consola();
+    actual->ultima_presentacion = b.reloj();
+}
+
+// Entries 0-63 hold the EGA's 64 colours, so the 16-colour modes reach them through the
+// attribute mapping; 64-255 keep the VGA's own start values (a grey ramp, then rings of 24
+// hues at three intensities and three saturations, then black).
+std::array<std::uint8_t, 768> dac_inicial() {
+    std::array<std::uint8_t, 768> d{};
+    auto pon = [&](int n, int r, int g, int b) {
+        d[n * 3] = static_cast<std::uint8_t>(r);
+        d[n * 3 + 1] = static_cast<std::uint8_t>(g);
+        d[n * 3 + 2] = static_cast<std::uint8_t>(b);
+    };
+    for (int n = 0; n < 64; ++n)
+        pon(n, 42 * ((n >> 2) & 1) + 21 * ((n >> 5) & 1), 42 * ((n >> 1) & 1) + 21 * ((n >> 4) & 1),
+            42 * (n & 1) + 21 * ((n >> 3) & 1));
+    // The VGA numbering has the grey ramp at 16-31 and the first ring from 32 on; entries
+    // below 64 stay EGA's.
+    const int grises[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+    const int niveles[3][3][5] = {
+        {{0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63}},
+        {{0, 7, 14, 21, 28}, {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28}},
+        {{0, 4, 8, 12, 16}, {8, 10, 12, 14, 16}, {11, 12, 13, 15, 16}},
+    };
+    auto vga = [&](int n, int r, int g, int b) {
+        if (n >= 64) pon(n, r, g, b);
+    };
+    for (int i = 0; i < 16; ++i) vga(16 + i, grises[i], grises[i], grises[i]);
+    int n = 32;
+    for (const auto& intensidad : niveles)
+        for (const auto& l : intensidad) {
+            // Around the ring: blue, magenta, red, yellow, green, cyan, back to blue.
+            for (int i = 0; i <= 4; ++i) vga(n++, l[i], l[0], l[4]);
+            for (int i = 3; i >= 0; --i) vga(n++, l[4], l[0], l[i]);
+            for (int i = 1; i <= 4; ++i) vga(n++, l[4], l[i], l[0]);
+            for (int i = 3; i >= 0; --i) vga(n++, l[i], l[4], l[0]);
+            for (int i = 1; i <= 4; ++i) vga(n++, l[0], l[4], l[i]);
+            for (int i = 3; i >= 1; --i) vga(n++, l[0], l[i], l[4]);
+        }
+    for (; n < 256; ++n) vga(n, 0, 0, 0);
+    return d;
+}
+
+int entrada_de_color(int color) {
+    color &= 15;
+    if (color == 6) return 20;
+    return color < 8 ? color : color + 48;
+}
+
+namespace {
+
+std::uint32_t rgb_de_entrada(const std::array<std::uint8_t, 768>& dac, int n) {
+    auto ocho = [](std::uint8_t v) { return static_cast<std::uint32_t>(((v & 63) << 2) | ((v & 63) >> 4)); };
+    return (ocho(dac[n * 3]) << 16) | (ocho(dac[n * 3 + 1]) << 8) | ocho(dac[n * 3 + 2]);
+}
+
+} // namespace
+
+void imagen_actual(std::vector<std::uint32_t>& rgb, int& ancho, int& alto) {
+    const estado& e = m();
+    std::uint32_t colores[16];
+    for (int c = 0; c < 16; ++c) colores[c] = rgb_de_entrada(e.dac, entrada_de_color(c));
+    ancho = 640;
+    if (e.grafico) {
+        alto = 480;
+        rgb.resize(640 * 480);
+        for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = colores[e.pantalla[i] & 15];
+        return;
+    }
+    alto = ALTO_MODO_TEXTO;
+    rgb.resize(static_cast<std::size_t>(ANCHO_MODO_TEXTO) * ALTO_MODO_TEXTO);
+    carga_fuente_una_vez();
+    for (int fila = 0; fila < FILAS_TEXTO; ++fila)
+        for (int col = 0; col < COLUMNAS_TEXTO; ++col) {
+            const celda& c = e.texto[fila * COLUMNAS_TEXTO + col];
+            const std::uint32_t frente = colores[c.atributo & 15], fondo = colores[(c.atributo >> 4) & 7];
+            const std::uint8_t* g = glifo_consola(c.caracter);
+            for (int y = 0; y < 16; ++y) {
+                const unsigned bits = g ? g[y] : 0;
+                std::uint32_t* p = &rgb[static_cast<std::size_t>(fila * 16 + y) * 640 + col * 8];
+                for (int x = 0; x < 8; ++x) p[x] = (bits & (0x80u >> x)) ? frente : fondo;
+            }
+        }
+}
+
+std::uint64_t reloj() {
+    return m().b->reloj();
+}
+
+namespace {
+
+void presenta_ahora(estado& e) {
+    e.cambiado = false;
+    e.presentado = true;
+    e.ultima_presentacion = e.b->reloj();
+    if (e.sin_ventana || cerrado) return; // headless shows nothing; shots read the memory
+    static std::vector<std::uint32_t> rgb;
+    fotograma f{};
+    imagen_actual(rgb, f.ancho, f.alto);
+    f.rgb = rgb.data();
+    f.puntero = e.contador_raton == 0;
+    f.puntero_x = e.in.x;
+    f.puntero_y = e.in.y;
+    e.b->presenta(f);
+}
+
+// Microseconds until the next frame may be presented (0: now).
+std::uint64_t hasta_el_fotograma(const estado& e) {
+    if (!e.presentado) return 0;
+    const std::uint64_t pasado = e.b->reloj() - e.ultima_presentacion;
+    return pasado >= MICROS_FOTOGRAMA ? 0 : MICROS_FOTOGRAMA - pasado;
+}
+
+void duerme(estado& e, std::uint64_t microsegundos) {
+    if (microsegundos >= 1000)
+        e.b->espera(static_cast<unsigned>(microsegundos / 1000));
+    else if (microsegundos > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(microsegundos));
+}
+
+} // namespace
+
+void presenta_si_toca() {
+    estado& e = m();
+    if (e.cambiado && hasta_el_fotograma(e) == 0) presenta_ahora(e);
+}
+
+void presenta_ya() {
+    estado& e = m();
+    if (e.cambiado) presenta_ahora(e);
+}
+
+namespace {
+
+bool recoge(estado& e, lectura que) {
+    if (cerrado) return false;
+    const int x = e.in.x, y = e.in.y;
+    const bool nuevo = e.b->recoge(que, e.in);
+    e.in.x = e.in.x < 0 ? 0 : (e.in.x > 639 ? 639 : e.in.x);
+    e.in.y = e.in.y < 0 ? 0 : (e.in.y > 479 ? 479 : e.in.y);
+    if (e.contador_raton == 0 && (e.in.x != x || e.in.y != y)) e.cambiado = true;
+    return nuevo;
+}
+
+} // namespace
+
+bool lee_entrada(lectura que) {
+    estado& e = m();
+    const bool nuevo = recoge(e, que);
+    presenta_si_toca();
+    if (!nuevo && !e.sin_ventana) {
+        // Nothing new: sleep a little (input wakes the backend early), but not past the frame
+        // that must still be shown.
+        std::uint64_t espera = ESPERA_OCIOSA_MS * 1000;
+        if (e.cambiado) {
+            const std::uint64_t falta = hasta_el_fotograma(e);
+            if (falta < espera) espera = falta;
+        }
+        duerme(e, espera);
+        presenta_si_toca();
+    }
+    return nuevo;
+}
+
+void deja_pasar(std::uint64_t microsegundos) {
+    estado& e = m();
+    if (e.sin_ventana) {
+        sin_ventana::adelanta(microsegundos);
+        return;
+    }
+    const std::uint64_t fin = e.b->reloj() + microsegundos;
+    for (;;) {
+        recoge(e, lectura::teclado);
+        presenta_si_toca();
+        const std::uint64_t ahora = e.b->reloj();
+        if (ahora >= fin) return;
+        std::uint64_t falta = fin - ahora;
+        if (e.cambiado) {
+            const std::uint64_t cuadro = hasta_el_fotograma(e);
+            if (cuadro < falta) falta = cuadro;
+        }
+        if (falta > ESPERA_OCIOSA_MS * 1000) falta = ESPERA_OCIOSA_MS * 1000;
+        duerme(e, falta);
+    }
+}
+
+} // namespace maquina

@@ -1,0 +1,102 @@
+// The machine's core, for the platform's own files and its backends: screen memory, text
+// screen, colour table, pointer driver, key queue, speaker, presenting and pacing.
+#pragma once
+
+#include "platform/backend.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace maquina {
+
+constexpr int COLUMNAS_TEXTO = 80;
+constexpr int FILAS_TEXTO = 25;
+constexpr int ANCHO_MODO_TEXTO = 640; // 80 cells of 8 pixels
+constexpr int ALTO_MODO_TEXTO = 400;  // 25 cells of 16 pixels
+constexpr std::uint64_t MICROS_FOTOGRAMA = 16667; // 60 frames a second
+constexpr std::uint64_t MICROS_RETRAZO = 1000;    // vertical retrace at the start of each frame
+constexpr unsigned ESPERA_OCIOSA_MS = 10;          // an input read that finds nothing new sleeps this long at most
+
+struct celda {
+    std::uint8_t caracter = ' ';
+    std::uint8_t atributo = 7;
+};
+
+struct estado {
+    const backend* b = nullptr;
+    bool sin_ventana = false;
+
+    bool grafico = false; // graphics mode, else 80 x 25 text mode
+    std::array<std::uint8_t, 640 * 480> pantalla{};
+    std::array<celda, COLUMNAS_TEXTO * FILAS_TEXTO> texto{};
+    int cursor_columna = 0, cursor_fila = 0;
+
+    std::array<std::uint8_t, 768> dac{}; // 256 entries of 6-bit red, green, blue
+    unsigned dac_indice = 0, dac_componente = 0;
+    bool ultimo_retrazo = false; // bit 3 of the last read of 0x3DA
+
+    int contador_raton = -1; // the driver's cursor flag: 0 shown, below 0 hidden
+    entrada in;
+
+    // Graphics state of the old library.
+    int color = 15, relleno_patron = 1, relleno_color = 15;
+    int letra = 2, direccion = 0, tamano = 4;
+
+    unsigned tono_hercios = 0;
+    std::uint64_t tono_desde = 0; // backend clock when the tone started
+
+    bool cambiado = true; // the picture differs from the one last presented
+    bool presentado = false;
+    std::uint64_t ultima_presentacion = 0;
+};
+
+// The machine, started on first use from QUORREL_VIDEO.
+estado& m();
+// Starts the machine afresh on `b` (power-on state); `sin_ventana` when b is the headless one.
+void arranca_con(const backend& b, bool sin_ventana);
+
+// The colour table at power-on.
+std::array<std::uint8_t, 768> dac_inicial();
+// Colour number 0..15 of the screen -> colour table entry.
+int entrada_de_color(int color);
+// What the screen shows now, 0x00RRGGBB: 640 x 480 in graphics mode, 640 x 400 in text mode.
+void imagen_actual(std::vector<std::uint32_t>& rgb, int& ancho, int& alto);
+
+// Presents the picture when it changed and a frame has passed since the last one.
+void presenta_si_toca();
+void presenta_ya(); // when it changed, whatever the time (the start of a retrace)
+// One input read of the program: script, backend, pacing. Returns true when something changed.
+bool lee_entrada(lectura que);
+// Lets `microsegundos` of the backend clock pass, still collecting input.
+void deja_pasar(std::uint64_t microsegundos);
+std::uint64_t reloj();
+
+// Text screen and console.
+void modo_texto();    // 80 x 25 text mode, cleared, cursor home
+void instala_consola(); // std::cout writes to the real standard output and to the console
+void escribe_consola(char c); // at the text cursor, as a console does
+void carga_fuente_una_vez();
+const std::uint8_t* glifo_consola(unsigned char c); // 16 row bytes, or null without a font
+
+// The small stroked font, made at build time from a Hershey font: coordinates in font
+// units, y down, the capitals from -12 to 9 (the baseline), descenders down to 16.
+struct glifo_letra {
+    std::uint8_t existe;
+    std::int8_t izquierda, derecha; // the advance is derecha - izquierda
+    std::uint16_t inicio, largo;    // points in puntos_letra; (-128, -128) lifts the pen
+};
+extern const glifo_letra glifos_letra[256];
+extern const std::int8_t puntos_letra[]; // x, y of each point
+
+} // namespace maquina
+
+// The headless backend's own side: its script and its virtual clock.
+namespace maquina::sin_ventana {
+
+// The next opening takes its script from `texto` instead of the file QUORREL_SCRIPT names.
+void prepara_guion(const std::string& texto);
+void adelanta(std::uint64_t microsegundos); // the virtual clock moves on at once
+
+} // namespace maquina::sin_ventana
