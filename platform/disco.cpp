@@ -1,0 +1,413 @@
+// DOS paths and names over host folders: changing and reading the current folder, opening
+// and deleting files, and the safe whole-file write. Searches are in disco_busqueda.cpp.
+#include "platform/disco.h"
+
+#include "platform/disco_interno.h"
+#include "platform/texto.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dos::interno {
+
+namespace {
+
+// Besides letters and digits DOS holds these in names; 0xA5 is N with tilde in code page 437.
+bool permitido(unsigned char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == 0xA5) return true;
+    return c != '\0' && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
+unsigned char mayuscula(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
+    if (c == 0xA4) return 0xA5; // n with tilde
+    return c;
+}
+
+bool separador(char c) { return c == '\\' || c == '/'; }
+
+bool dentro(const std::string& raiz, const char* real) {
+    if (raiz == "/") return true;
+    const std::size_t n = raiz.size();
+    return std::strncmp(real, raiz.c_str(), n) == 0 && (real[n] == '\0' || real[n] == '/');
+}
+
+} // namespace
+
+bool nombre_dos(const std::string& parte, std::string& dos) {
+    std::string nombre, ext;
+    bool punto = false;
+    for (const char c0 : parte) {
+        if (c0 == '.') {
+            if (punto) return false;
+            punto = true;
+            continue;
+        }
+        const unsigned char c = mayuscula(static_cast<unsigned char>(c0));
+        if (!permitido(c)) return false;
+        (punto ? ext : nombre) += static_cast<char>(c);
+    }
+    if (nombre.empty() || nombre.size() > 8 || ext.size() > 3) return false;
+    dos = ext.empty() ? nombre : nombre + "." + ext;
+    return true;
+}
+
+bool dos_de_host(const std::string& host, std::string& dos) {
+    // "name." would read back as "NAME", another file's name: such host names do not fit.
+    if (host.empty() || host.front() == '.' || host.back() == '.') return false;
+    std::string cp437;
+    for (std::size_t i = 0; i < host.size(); ++i) {
+        const auto c = static_cast<unsigned char>(host[i]);
+        if (c < 0x80) {
+            cp437 += static_cast<char>(c);
+        } else if (c == 0xC3 && i + 1 < host.size() &&
+                   (static_cast<unsigned char>(host[i + 1]) == 0x91 ||
+                    static_cast<unsigned char>(host[i + 1]) == 0xB1)) {
+            cp437 += '\xA5'; // UTF-8 N or n with tilde
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return nombre_dos(cp437, dos);
+}
+
+std::string host_de_dos(const std::string& dos) {
+    std::string host;
+    for (const char c : dos) {
+        if (c == '\xA5') {
+            host += "\xC3\x91";
+        } else {
+            host += c;
+        }
+    }
+    return host;
+}
+
+analisis analiza_ruta(const char* texto, ruta_dos& ruta) {
+    ruta = ruta_dos{};
+    if (texto == nullptr || *texto == '\0') return analisis::invalida;
+    std::string_view s(texto);
+    // A longer text is refused, never cut into the name of another file.
+    if (s.size() > LARGO_RUTA) return analisis::invalida;
+    ruta.unidad = unidad_actual();
+    if (s.size() >= 2 && s[1] == ':') {
+        const unsigned char letra = mayuscula(static_cast<unsigned char>(s[0]));
+        if (letra < 'A' || letra > 'Z') return analisis::invalida;
+        ruta.unidad = letra - 'A';
+        s.remove_prefix(2);
+    }
+    const unidad* u = unidad_de(ruta.unidad);
+    if (u == nullptr) return analisis::sin_unidad;
+    if (!s.empty() && separador(s.front())) {
+        s.remove_prefix(1);
+    } else {
+        ruta.partes = u->carpeta;
+    }
+    while (!s.empty()) {
+        std::size_t fin = 0;
+        while (fin < s.size() && !separador(s[fin])) ++fin;
+        const std::string parte(s.substr(0, fin));
+        s.remove_prefix(fin);
+        bool final = true;
+        if (!s.empty()) {
+            s.remove_prefix(1);
+            final = false;
+        }
+        ruta.solo_carpeta = s.empty() && !final;
+        if (parte.empty()) return analisis::invalida; // two separators in a row
+        if (parte == "." || parte == "..") {
+            if (parte == "..") {
+                if (ruta.partes.empty()) return analisis::invalida; // DOS refuses ".." at a root
+                ruta.partes.pop_back();
+            }
+            ruta.solo_carpeta = true;
+            continue;
+        }
+        std::string nombre;
+        if (!nombre_dos(parte, nombre)) return analisis::invalida;
+        ruta.partes.push_back(nombre);
+    }
+    std::size_t largo = 3; // X:\ .
+    for (const std::string& p : ruta.partes) largo += p.size() + 1;
+    if (!ruta.partes.empty()) --largo;
+    return largo <= LARGO_RUTA ? analisis::bien : analisis::invalida;
+}
+
+std::string une(const std::string& carpeta, const std::string& nombre) {
+    return carpeta == "/" ? "/" + nombre : carpeta + "/" + nombre;
+}
+
+std::vector<entrada_host> lista_carpeta(const std::string& carpeta_host) {
+    std::vector<entrada_host> todas;
+    DIR* d = ::opendir(carpeta_host.c_str());
+    if (d == nullptr) return todas;
+    while (const dirent* e = ::readdir(d)) {
+        entrada_host h{{}, e->d_name};
+        if (dos_de_host(h.host, h.dos)) todas.push_back(std::move(h));
+    }
+    ::closedir(d);
+    // By DOS name, and of names that differ only by case the first host name in byte order.
+    std::sort(todas.begin(), todas.end(), [](const entrada_host& a, const entrada_host& b) {
+        return a.dos != b.dos ? a.dos < b.dos : a.host < b.host;
+    });
+    todas.erase(std::unique(todas.begin(), todas.end(),
+                            [](const entrada_host& a, const entrada_host& b) { return a.dos == b.dos; }),
+                todas.end());
+    return todas;
+}
+
+bool examina(const unidad& u, const std::string& ruta_host, struct stat& st) {
+    if (::lstat(ruta_host.c_str(), &st) != 0) return false;
+    if (!S_ISLNK(st.st_mode)) return true;
+    char real[PATH_MAX];
+    if (::realpath(ruta_host.c_str(), real) == nullptr || !dentro(u.raiz, real)) return false;
+    return ::stat(real, &st) == 0;
+}
+
+bool busca_en_carpeta(const std::string& carpeta_host, const std::string& nombre,
+                      std::string& ruta_host) {
+    for (const entrada_host& e : lista_carpeta(carpeta_host)) {
+        if (e.dos == nombre) {
+            ruta_host = une(carpeta_host, e.host);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool resuelve_carpeta(const unidad& u, const std::vector<std::string>& partes, std::string& host) {
+    struct stat st {};
+    host = u.raiz;
+    if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    for (const std::string& p : partes) {
+        std::string siguiente;
+        if (!busca_en_carpeta(host, p, siguiente) || !examina(u, siguiente, st) ||
+            !S_ISDIR(st.st_mode))
+            return false;
+        host = siguiente;
+    }
+    return true;
+}
+
+} // namespace dos::interno
+
+namespace dos {
+
+namespace {
+
+using namespace interno;
+
+// Where a DOS path leads on the host.
+enum class lugar { archivo, carpeta, nuevo, invalida, sin_unidad, sin_carpeta, inalcanzable };
+
+struct destino {
+    lugar que = lugar::invalida;
+    std::string host; // the entry's host path (for a new one, the path it gets)
+    struct stat st {};
+};
+
+destino localiza(const char* ruta) {
+    destino d;
+    ruta_dos r;
+    switch (analiza_ruta(ruta, r)) {
+    case analisis::invalida:
+        return d;
+    case analisis::sin_unidad:
+        d.que = lugar::sin_unidad;
+        return d;
+    case analisis::bien:
+        break;
+    }
+    const unidad& u = *unidad_de(r.unidad);
+    if (r.partes.empty()) {
+        d.que = resuelve_carpeta(u, r.partes, d.host) ? lugar::carpeta : lugar::sin_carpeta;
+        return d;
+    }
+    const std::vector<std::string> padre(r.partes.begin(), r.partes.end() - 1);
+    std::string carpeta_host;
+    if (!resuelve_carpeta(u, padre, carpeta_host)) {
+        d.que = lugar::sin_carpeta;
+        return d;
+    }
+    if (!busca_en_carpeta(carpeta_host, r.partes.back(), d.host)) {
+        d.que = r.solo_carpeta ? lugar::sin_carpeta : lugar::nuevo;
+        d.host = une(carpeta_host, host_de_dos(r.partes.back()));
+        return d;
+    }
+    if (!examina(u, d.host, d.st)) {
+        d.que = lugar::inalcanzable; // a dangling link, or one that leads out of the drive
+    } else if (S_ISDIR(d.st.st_mode)) {
+        d.que = lugar::carpeta;
+    } else if (r.solo_carpeta) {
+        d.que = lugar::invalida; // a file named as a folder
+    } else {
+        d.que = S_ISREG(d.st.st_mode) ? lugar::archivo : lugar::inalcanzable;
+    }
+    return d;
+}
+
+// DOS keeps a read-only attribute; here it is the owner's write bit, checked by us because
+// the superuser's writes would pass the kernel.
+bool solo_lectura(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+
+struct modo_host {
+    char texto[3] = {};
+    bool escribe = false;
+    bool crea = false;
+};
+
+bool lee_modo(const char* modo, modo_host& m) {
+    if (modo == nullptr || std::strchr("rwa", modo[0]) == nullptr || modo[0] == '\0') return false;
+    bool mas = false, b = false, t = false;
+    for (const char* c = modo + 1; *c != '\0'; ++c) {
+        bool& visto = *c == '+' ? mas : *c == 'b' ? b : t;
+        if ((*c != '+' && *c != 'b' && *c != 't') || visto) return false;
+        visto = true;
+    }
+    m.texto[0] = modo[0];
+    m.texto[1] = mas ? '+' : '\0';
+    m.escribe = mas || modo[0] != 'r';
+    m.crea = modo[0] != 'r';
+    return true;
+}
+
+escritura por_errno(int e) {
+    switch (e) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return escritura::sin_espacio;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return escritura::solo_lectura;
+    default:
+        return escritura::fallo;
+    }
+}
+
+// Writes all of `datos` to `fd` and flushes it to the disk.
+escritura escribe_todo(int fd, const unsigned char* datos, std::size_t largo) {
+    while (largo > 0) {
+        const ssize_t n = ::write(fd, datos, largo);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return por_errno(errno);
+        if (n == 0) return escritura::sin_espacio;
+        datos += n;
+        largo -= static_cast<std::size_t>(n);
+    }
+    return ::fsync(fd) == 0 ? escritura::bien : por_errno(errno);
+}
+
+mode_t modo_nuevo() {
+    const mode_t mascara = ::umask(0);
+    ::umask(mascara);
+    return 0666 & ~mascara;
+}
+
+} // namespace
+
+int chdir(const char* ruta) {
+    ruta_dos r;
+    if (analiza_ruta(ruta, r) != analisis::bien) return -1;
+    unidad& u = *unidad_de(r.unidad);
+    std::string host;
+    if (!resuelve_carpeta(u, r.partes, host)) return -1;
+    u.carpeta = r.partes;
+    return 0;
+}
+
+int getcurdir(int drive, char (&carpeta)[LARGO_CARPETA]) {
+    carpeta[0] = '\0';
+    const unidad* u = unidad_de(drive == 0 ? unidad_actual() : drive - 1);
+    if (drive < 0 || u == nullptr) return -1;
+    for (std::size_t i = 0; i < u->carpeta.size(); ++i) {
+        if (i > 0) agrega_texto(carpeta, "\\");
+        agrega_texto(carpeta, u->carpeta[i].c_str());
+    }
+    return 0;
+}
+
+std::FILE* fopen(const char* ruta, const char* modo) {
+    modo_host m;
+    if (!lee_modo(modo, m)) return nullptr;
+    const destino d = localiza(ruta);
+    if (d.que == lugar::archivo && m.escribe && solo_lectura(d.st)) {
+        errno = EACCES;
+        return nullptr;
+    }
+    if (d.que != lugar::archivo && !(d.que == lugar::nuevo && m.crea)) return nullptr;
+    return std::fopen(d.host.c_str(), m.texto);
+}
+
+int unlink(const char* ruta) {
+    const destino d = localiza(ruta);
+    // DOS deletes neither folders nor read-only files.
+    if (d.que != lugar::archivo || solo_lectura(d.st)) return -1;
+    return ::unlink(d.host.c_str()) == 0 ? 0 : -1;
+}
+
+escritura reemplaza_archivo(const char* ruta, const void* datos, std::size_t largo) {
+    if (datos == nullptr && largo > 0) return escritura::fallo;
+    const destino d = localiza(ruta);
+    std::string objetivo = d.host;
+    mode_t modo = 0;
+    switch (d.que) {
+    case lugar::invalida:
+        return escritura::nombre_invalido;
+    case lugar::sin_unidad:
+    case lugar::sin_carpeta:
+        return escritura::sin_unidad;
+    case lugar::carpeta:
+        return escritura::es_carpeta;
+    case lugar::inalcanzable:
+        return escritura::fallo;
+    case lugar::archivo: {
+        if (solo_lectura(d.st)) return escritura::solo_lectura;
+        // A link inside the drive stays a link: the file it leads to is the one replaced.
+        char real[PATH_MAX];
+        if (::realpath(d.host.c_str(), real) == nullptr) return escritura::fallo;
+        objetivo = real;
+        modo = d.st.st_mode & 07777;
+        break;
+    }
+    case lugar::nuevo:
+        modo = modo_nuevo();
+        break;
+    }
+
+    const std::size_t barra = objetivo.rfind('/');
+    const std::string carpeta = barra == 0 ? "/" : objetivo.substr(0, barra);
+    // A dot-name: the searches never list it, so a left-over one could not show as a stage.
+    std::string temporal = une(carpeta, ".quorrel-XXXXXX");
+    const int fd = ::mkstemp(temporal.data());
+    if (fd < 0) return por_errno(errno);
+    escritura r = ::fchmod(fd, modo) == 0 ? escritura::bien : por_errno(errno);
+    if (r == escritura::bien) r = escribe_todo(fd, static_cast<const unsigned char*>(datos), largo);
+    if (::close(fd) != 0 && r == escritura::bien) r = por_errno(errno);
+    if (r == escritura::bien && ::rename(temporal.c_str(), objetivo.c_str()) != 0)
+        r = por_errno(errno);
+    if (r != escritura::bien) {
+        ::unlink(temporal.c_str());
+        return r;
+    }
+    // The new name must reach the disk too; a folder that cannot be flushed (some file
+    // systems refuse it) still holds the file, so the write counts as done.
+    const int carpeta_fd = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY);
+    if (carpeta_fd >= 0) {
+        ::fsync(carpeta_fd);
+        ::close(carpeta_fd);
+    }
+    return escritura::bien;
+}
+
+} // namespace dos

@@ -1,0 +1,66 @@
+// Inside the disk services: the drive table, DOS paths taken apart, and host folders read as
+// DOS folders. Only platform/disco*.cpp and platform/unidades.cpp include this.
+#pragma once
+
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace dos::interno {
+
+constexpr int UNIDAD_A = 0;
+constexpr int UNIDAD_C = 2;
+constexpr std::size_t LARGO_RUTA = 79; // the longest full path DOS holds, X:\ included
+
+struct unidad {
+    std::string raiz;                 // the host folder, as realpath gives it
+    std::vector<std::string> carpeta; // the current folder, as DOS names from the root
+};
+
+// The drive numbered `numero` (0 = A, 2 = C), or null when there is no such drive.
+unidad* unidad_de(int numero);
+int unidad_actual();
+void pon_unidad_actual(int numero);
+
+// A DOS path taken apart: the drive, and the names from that drive's root with "." and ".."
+// already applied.
+struct ruta_dos {
+    int unidad = UNIDAD_C;
+    std::vector<std::string> partes;
+    bool solo_carpeta = false; // it ended in a separator, "." or "..": it can only name a folder
+};
+
+enum class analisis { bien, invalida, sin_unidad };
+analisis analiza_ruta(const char* texto, ruta_dos& ruta);
+
+// One name part in DOS form (8.3, upper case, code page 437), or false when DOS cannot hold it.
+bool nombre_dos(const std::string& parte, std::string& dos);
+// The DOS form of a host name, or false when the name is hidden or does not fit 8.3.
+bool dos_de_host(const std::string& host, std::string& dos);
+// The host name a new entry gets: the DOS name, with code page 437 letters in UTF-8.
+std::string host_de_dos(const std::string& dos);
+
+// A host folder's entries that a DOS program can name, one per DOS name (of host names that
+// differ only by case, the first in byte order), in ascending order of the DOS names.
+struct entrada_host {
+    std::string dos;
+    std::string host;
+};
+std::vector<entrada_host> lista_carpeta(const std::string& carpeta_host);
+
+// The host path of `nombre` inside the host folder `carpeta`.
+std::string une(const std::string& carpeta, const std::string& nombre);
+
+// What `ruta_host` is, following links that stay inside the drive. False when it is missing
+// or is a link that leads outside the drive's folder.
+bool examina(const unidad& u, const std::string& ruta_host, struct stat& st);
+
+// The host path of the folder that `partes` name from the drive's root; false when a part is
+// missing or not a folder.
+bool resuelve_carpeta(const unidad& u, const std::vector<std::string>& partes, std::string& host);
+
+// The host entry named `nombre` in the host folder, if there is one.
+bool busca_en_carpeta(const std::string& carpeta_host, const std::string& nombre,
+                      std::string& ruta_host);
+
+} // namespace dos::interno
