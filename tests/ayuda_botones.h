@@ -1,0 +1,114 @@
+// Small fixtures shared by the button, event loop, tool and editor tests: a temporary folder
+// made drive C: with tiny icon files, a fresh headless machine in graphics mode, and ways to
+// read the screen back.
+#pragma once
+
+#include "platform/graficos.h"
+#include "platform/prueba.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+namespace ayuda {
+
+namespace fs = std::filesystem;
+
+using punto = std::pair<int, int>;
+
+// Writes an icon file of `largo` bytes: cell (r, c) gets celda(r, c), little-endian.
+template <typename F> void escribe_icono(const fs::path& ruta, F celda, std::size_t largo = 2048) {
+    std::ofstream f(ruta, std::ios::binary);
+    std::string bytes;
+    for (int r = 0; r < 32; ++r)
+        for (int c = 0; c < 32; ++c) {
+            const auto v = static_cast<std::uint16_t>(celda(r, c));
+            bytes.push_back(static_cast<char>(v & 0xFF));
+            bytes.push_back(static_cast<char>(v >> 8));
+        }
+    bytes.resize(largo, '\0');
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// An icon of one colour over its whole square.
+inline void escribe_icono_lleno(const fs::path& ruta, int color) {
+    escribe_icono(ruta, [color](int, int) { return color; });
+}
+
+// A temporary folder that is drive C: for the machines started while it lives.
+class carpeta_c {
+  public:
+    explicit carpeta_c(const std::string& nombre) {
+        ruta_ = fs::temp_directory_path() /
+                (nombre + "_" + std::to_string(::getpid()) + "_" + std::to_string(cuenta()++));
+        fs::remove_all(ruta_);
+        fs::create_directories(ruta_);
+        ::setenv("QUORREL_C", ruta_.c_str(), 1);
+    }
+    ~carpeta_c() {
+        std::error_code ec;
+        fs::remove_all(ruta_, ec);
+    }
+    carpeta_c(const carpeta_c&) = delete;
+    carpeta_c& operator=(const carpeta_c&) = delete;
+    const fs::path& ruta() const { return ruta_; }
+
+  private:
+    static int& cuenta() {
+        static int n = 0;
+        return n;
+    }
+    fs::path ruta_;
+};
+
+// A fresh headless machine on `guion`, in graphics mode.
+inline void arranca_grafico(const std::string& guion) {
+    ::setenv("QUORREL_VIDEO", "headless", 1);
+    prueba::arranca(guion);
+    std::int16_t controlador = 0, modo = 0;
+    initgraph(&controlador, &modo, "");
+}
+
+// The points of the rectangle (both corners included) that hold colour `color`.
+inline std::set<punto> puntos_de_color(int color, int x1, int y1, int x2, int y2) {
+    std::set<punto> puntos;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (static_cast<int>(getpixel(x, y)) == color) puntos.insert({x, y});
+    return puntos;
+}
+
+// What outtextxy draws for `texto` with this style and colour, alone on a cleared screen
+// (cleared to a colour other than the text's). Leaves the screen cleared to 0.
+inline std::set<punto> texto_de_referencia(int x, int y, const char* texto, int font,
+                                           int direccion, int tamano, int color) {
+    setfillstyle(RELLENO_SOLIDO, color == 0 ? 15 : 0);
+    bar(0, 0, ANCHO_PANTALLA - 1, ALTO_PANTALLA - 1);
+    settextstyle(font, direccion, tamano);
+    setcolor(color);
+    outtextxy(x, y, texto);
+    std::set<punto> puntos =
+        puntos_de_color(color, 0, 0, ANCHO_PANTALLA - 1, ALTO_PANTALLA - 1);
+    setfillstyle(RELLENO_SOLIDO, 0);
+    bar(0, 0, ANCHO_PANTALLA - 1, ALTO_PANTALLA - 1);
+    return puntos;
+}
+
+// Every pixel of the rectangle has colour `color`.
+inline bool todo_de_color(int color, int x1, int y1, int x2, int y2) {
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (static_cast<int>(getpixel(x, y)) != color) return false;
+    return true;
+}
+
+} // namespace ayuda
