@@ -108,8 +108,10 @@ std::string lee_fuente(const std::string& ruta, reg& icono) {
         for (; i < bytes.size() && bytes[i] != '\n'; ++i) {
             ++columna;
             if (columna > LADO_ICONO)
-                return posicion(ruta, linea, columna) + "line longer than " +
-                       std::to_string(LADO_ICONO) + " characters";
+                return posicion(ruta, linea, columna) +
+                       (bytes[i] == '\r' ? std::string("carriage return: save with plain line ends")
+                                          : "line longer than " + std::to_string(LADO_ICONO) +
+                                                " characters");
             const int valor = valor_caracter(bytes[i]);
             if (valor < 0)
                 return posicion(ruta, linea, columna) + "unknown character " +
