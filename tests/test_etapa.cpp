@@ -5,6 +5,7 @@
 #include "editor/editor.h"
 #include "editor/globales.h"
 #include "platform/archivo_png.h"
+#include "platform/dos.h"
 #include "platform/graficos.h"
 #include "platform/prueba.h"
 #include "platform/texto.h"
@@ -256,26 +257,25 @@ TEST_F(Etapa, SaveAfterAFailureTriesAgain) {
 TEST_F(Etapa, SaveThatFailsPartWayKeepsTheOldFile) {
     const bytes viejo(BYTES_ETAPA, 0xAB);
     escribe_archivo(carpeta_ / "ETAPA5.001", viejo);
-    const std::string foto = (fotos_ / "lleno.png").string();
     const pid_t hijo = ::fork();
     ASSERT_GE(hijo, 0);
     if (hijo == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limite{100, 100};
         ::setrlimit(RLIMIT_FSIZE, &limite);
-        arranca("shot " + foto + "\n" + CIERRA_AVISO);
+        // The key after the click reaches the program only once a box has taken the click.
+        arranca(std::string(CIERRA_AVISO) + "key 'q'\n");
         copia_texto(nom_arch_open, "ETAPA5.001");
         for (int k = 0; k < CELDAS; ++k) arreglo[k].inttag2 = 1;
         guarda(&arreglo[270]);
-        ::_exit(0);
+        ::_exit(dos::kbhit() && dos::getch() == 'q' ? 0 : 4);
     }
     int estado = 0;
     ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
     ASSERT_TRUE(WIFEXITED(estado));
-    EXPECT_EQ(WEXITSTATUS(estado), 0); // 3 would mean no box took the script's click
+    EXPECT_EQ(WEXITSTATUS(estado), 0); // 4: no box was shown
     EXPECT_EQ(lee_archivo(carpeta_ / "ETAPA5.001"), viejo);
     EXPECT_EQ(nombres(carpeta_), std::set<std::string>{"ETAPA5.001"});
-    EXPECT_TRUE(fs::exists(foto));
 }
 
 TEST_F(Etapa, NewStageClearsPaintedCellsAndTakesTheTypedName) {

@@ -111,8 +111,11 @@ TEST_F(Campo, KeySequencesGiveTextExitValueAndTones) {
          "AC", -1, {300, 300}},
         {"left arrow on the first cell only beeps", "key left\nkey 'a'\nkey enter\n", 13, "", "A",
          -1, {300, 300}},
-        {"right arrow past the end leaves a space", "key 'a'\nkey right\nkey 'b'\nkey enter\n", 13,
-         "", "A B", -1, {300, 300}},
+        // The arrow fills only the cell it lands on, so the one it skipped still ends the text.
+        {"right arrow past the end", "key 'a'\nkey right\nkey 'b'\nkey enter\n", 13, "", "A", -1,
+         {300, 300}},
+        {"right arrow over typed text", "type ab\nkey left\nkey left\nkey right\nkey right\n"
+         "key right\nkey 'c'\nkey enter\n", 13, "", "AB C", -1, {300, 300, 300, 300, 300, 300}},
         {"right arrow one past the limit, then a key ends",
          "type ab\nkey right\nkey 'c'\n", 2, "", "AB", -1, {300, 400}},
         {"other extended keys beep", "key 0\nkey 71\nkey 'a'\nkey enter\n", 13, "", "A", -1,
@@ -220,14 +223,16 @@ TEST_F(Campo, OverwritingACellShowsOnlyTheNewCharacter) {
 }
 
 TEST_F(Campo, CaretBlinksInFourHundredMillisecondSteps) {
-    // Keys are only looked for between blinks, so a pause shows as whole 400 ms cycles.
+    // Keys are looked for only between blinks: the pause ends at the first look past 1000 ms
+    // (after three 400 ms blinks) and Enter is taken at the next look, four blinks in. Each
+    // look itself costs the headless clock a millisecond at most.
     arranca("wait 1000\nkey enter\n");
     const std::uint64_t antes = prueba::milisegundos();
     std::int16_t salida = 0;
     leer(X, Y, 13, 0, &salida, "");
     const std::uint64_t pasado = prueba::milisegundos() - antes - 100; // less Enter's tone
-    EXPECT_GE(pasado, 1000u);
-    EXPECT_EQ(pasado % 400, 0u);
+    EXPECT_GE(pasado, 1600u);
+    EXPECT_LT(pasado, 1610u);
 }
 
 } // namespace
