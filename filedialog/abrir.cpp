@@ -43,7 +43,7 @@ struct tipo_entrada {
 
 // By entry type: EXE, CPP, C, ICC, FCC, any other extension, folder.
 const tipo_entrada tipos[TIPO_CARPETA + 1] = {
-    {"exe.icc", abrir}, {"cpp.icc", abrir}, {"cpp.icc", abrir},        {"icc.icc", abrir},
+    {"exe.icc", abrir}, {"cpp.icc", abrir},  {"cpp.icc", abrir},       {"icc.icc", abrir},
     {"fcc.icc", abrir}, {"file.icc", abrir}, {"folder2.icc", carpeta},
 };
 
@@ -103,8 +103,12 @@ void lee_carpeta(listado& l) {
     ordenarcad(l.cad, ascendentecad, static_cast<std::int16_t>(l.conta), l.tip);
 }
 
-std::int16_t x_de_entrada(int k) { return static_cast<std::int16_t>(20 + 102 * (k / 6)); }
-std::int16_t y_de_entrada(int k) { return static_cast<std::int16_t>(65 + 22 * (k % 6)); }
+std::int16_t x_de_entrada(int k) {
+    return static_cast<std::int16_t>(20 + 102 * (k / 6));
+}
+std::int16_t y_de_entrada(int k) {
+    return static_cast<std::int16_t>(65 + 22 * (k % 6));
+}
 
 } // namespace
 
@@ -170,8 +174,7 @@ void abrir(std::int16_t fondo, std::int16_t letra, std::int16_t fondo2, std::int
 
         char cadena[LARGO_RUTA + 1 + LARGO_RUTA];
         setcolor(0);
-        std::snprintf(cadena, sizeof cadena, "%3i Archivos Encontrados",
-                      l.conta - l.contacarpeta);
+        std::snprintf(cadena, sizeof cadena, "%3i Archivos Encontrados", l.conta - l.contacarpeta);
         setfillstyle(RELLENO_SOLIDO, 7);
         bar(220, 215, 10 * static_cast<int>(std::strlen(cadena)), 230);
         outtextxy(220, 215, cadena);
@@ -179,8 +182,8 @@ void abrir(std::int16_t fondo, std::int16_t letra, std::int16_t fondo2, std::int
         std::snprintf(cadena, sizeof cadena, "%s\\%s", nuevaruta, pattern);
         outtextxy(20, 53, cadena);
 
-        const char resp = menu(arreglo, 0, static_cast<std::int16_t>(3 + mostradas), fondo,
-                               fondo2, letra2);
+        const char resp =
+            menu(arreglo, 0, static_cast<std::int16_t>(3 + mostradas), fondo, fondo2, letra2);
         switch (resp) {
         case 'd':
             if (fin >= l.conta) {
@@ -206,9 +209,14 @@ void abrir(std::int16_t fondo, std::int16_t letra, std::int16_t fondo2, std::int
                 ultimo = POR_PAGINA;
             }
             break;
-        case 'i': escanea = true; break;
-        case 's': salir = true; break;
-        default: break;
+        case 'i':
+            escanea = true;
+            break;
+        case 's':
+            salir = true;
+            break;
+        default:
+            break;
         }
     }
 

@@ -37,9 +37,13 @@ char disco(cboton* /*me*/) {
     return 'i';
 }
 
-char funcion2(cboton* /*me*/) { return 'd'; }
+char funcion2(cboton* /*me*/) {
+    return 'd';
+}
 
-char funcion3(cboton* /*me*/) { return 'c'; }
+char funcion3(cboton* /*me*/) {
+    return 'c';
+}
 
 char carpeta(cboton* me) {
     char aux[LARGO_RUTA];
@@ -47,7 +51,8 @@ char carpeta(cboton* me) {
     copia_texto(filepath, nuevaruta);
     const std::size_t largo = std::strlen(filepath);
     const bool separa = largo == 0 || filepath[largo - 1] != '\\';
-    const bool cabe = (!separa || agrega_texto(filepath, "\\")) && agrega_texto(filepath, me->caption_);
+    const bool cabe =
+        (!separa || agrega_texto(filepath, "\\")) && agrega_texto(filepath, me->caption_);
     // A path that no longer fits in the buffers is not entered: the same folder is listed again.
     if (cabe) {
         dos::chdir(filepath);
@@ -62,9 +67,13 @@ char carpeta(cboton* me) {
     return 'i';
 }
 
-int ascendentecad(const char* e, const char* f) { return std::strcmp(e, f) > 0 ? 1 : 0; }
+int ascendentecad(const char* e, const char* f) {
+    return std::strcmp(e, f) > 0 ? 1 : 0;
+}
 
-int descendentecad(const char* e, const char* f) { return std::strcmp(e, f) < 0 ? 1 : 0; }
+int descendentecad(const char* e, const char* f) {
+    return std::strcmp(e, f) < 0 ? 1 : 0;
+}
 
 void ordenarcad(char** p, int (*apunt)(const char*, const char*), std::int16_t cuantas,
                 std::int16_t** tipo) {
