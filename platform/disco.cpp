@@ -239,7 +239,7 @@ destino localiza(const char* ruta) {
         return d;
     }
     if (!busca_en_carpeta(carpeta_host, r.partes.back(), d.host)) {
-        d.que = r.solo_carpeta ? lugar::sin_carpeta : lugar::nuevo;
+        d.que = r.solo_carpeta ? lugar::invalida : lugar::nuevo; // no file is named "X\"
         d.host = une(carpeta_host, host_de_dos(r.partes.back()));
         return d;
     }

@@ -1,0 +1,495 @@
+// The DOS drives, folders and files over temporary host folders: names and paths, searches,
+// drives A: and C:, links that lead out, read-only files and the safe whole-file write.
+#include "platform/disco.h"
+#include "platform/unidades.h"
+#include "toolkit/directorio.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path carpeta_temporal() {
+    std::string plantilla = (fs::temp_directory_path() / "disco-XXXXXX").string();
+    return ::mkdtemp(plantilla.data());
+}
+
+void escribe(const fs::path& p, const std::string& contenido) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << contenido;
+}
+
+std::string lee(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// The host names in a folder, sorted.
+std::vector<std::string> nombres(const fs::path& carpeta) {
+    std::vector<std::string> v;
+    for (const auto& e : fs::directory_iterator(carpeta)) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Everything a search yields, as "NAME attrib".
+std::vector<std::string> busca(const char* patron, unsigned atributos) {
+    std::vector<std::string> v;
+    dos::find_t f;
+    for (unsigned r = dos::_dos_findfirst(patron, atributos, &f); r == 0; r = dos::_dos_findnext(&f))
+        v.push_back(std::string(f.name) + " " + std::to_string(f.attrib));
+    return v;
+}
+
+std::string lee_dos(const char* ruta) {
+    std::FILE* f = dos::fopen(ruta, "rb");
+    if (f == nullptr) return "<null>";
+    std::string s;
+    for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) s += static_cast<char>(c);
+    std::fclose(f);
+    return s;
+}
+
+dos::escritura reemplaza(const char* ruta, const std::string& datos) {
+    return dos::reemplaza_archivo(ruta, datos.data(), datos.size());
+}
+
+class Disco : public ::testing::Test {
+  protected:
+    fs::path c = carpeta_temporal();
+    fs::path a = carpeta_temporal();
+    fs::path fuera = carpeta_temporal();
+
+    void SetUp() override {
+        ::setenv("QUORREL_C", c.c_str(), 1);
+        ::unsetenv("QUORREL_A");
+        maquina::reinicia_unidades();
+    }
+    void TearDown() override {
+        for (const fs::path& p : {c, a, fuera}) fs::remove_all(p);
+    }
+    void con_unidad_a() {
+        ::setenv("QUORREL_A", a.c_str(), 1);
+        maquina::reinicia_unidades();
+    }
+};
+
+TEST_F(Disco, NombresQueDosNoAdmiteSeRechazanSinCrearNada) {
+    struct caso {
+        std::string ruta;
+        dos::escritura esperado;
+        const char* host; // the host name the write makes, if it makes one
+    };
+    const std::string larga = "C:\\" + std::string(72, 'A') + "\\X.TXT"; // 81 characters
+    const caso casos[] = {
+        {"ETAPA1.001", dos::escritura::bien, "ETAPA1.001"},
+        {"etapa2.001", dos::escritura::bien, "ETAPA2.001"},
+        {"#escape", dos::escritura::bien, "#ESCAPE"},
+        {"C:\\A-B_C.X", dos::escritura::bien, "A-B_C.X"},
+        {"\xA5" "ANDU.001", dos::escritura::bien, "\xC3\x91" "ANDU.001"},
+        {"", dos::escritura::nombre_invalido, nullptr},
+        {"ETAPA 1", dos::escritura::nombre_invalido, nullptr},
+        {"A,B", dos::escritura::nombre_invalido, nullptr},
+        {"NOMBRELAR.001", dos::escritura::nombre_invalido, nullptr},
+        {"ETAPA.1234", dos::escritura::nombre_invalido, nullptr},
+        {"A.B.C", dos::escritura::nombre_invalido, nullptr},
+        {".TXT", dos::escritura::nombre_invalido, nullptr},
+        {"X*Y", dos::escritura::nombre_invalido, nullptr},
+        {"X?Y", dos::escritura::nombre_invalido, nullptr},
+        {"A+B", dos::escritura::nombre_invalido, nullptr},
+        {"A\x01", dos::escritura::nombre_invalido, nullptr},
+        {"\xE9" "T.TXT", dos::escritura::nombre_invalido, nullptr},
+        {"A\\\\B", dos::escritura::nombre_invalido, nullptr},
+        {"..\\X", dos::escritura::nombre_invalido, nullptr},
+        {"C:\\..\\X", dos::escritura::nombre_invalido, nullptr},
+        {"X.TXT\\", dos::escritura::nombre_invalido, nullptr},
+        {"1:X", dos::escritura::nombre_invalido, nullptr},
+        {larga, dos::escritura::nombre_invalido, nullptr},
+        {"B:\\X", dos::escritura::sin_unidad, nullptr},
+        {"A:\\X", dos::escritura::sin_unidad, nullptr},
+        {"NOHAY\\X", dos::escritura::sin_unidad, nullptr},
+    };
+    for (const caso& k : casos) {
+        SCOPED_TRACE(k.ruta);
+        const std::vector<std::string> antes = nombres(c);
+        EXPECT_EQ(reemplaza(k.ruta.c_str(), "datos"), k.esperado);
+        std::vector<std::string> despues = nombres(c);
+        if (k.host != nullptr) {
+            EXPECT_EQ(lee(c / k.host), "datos");
+            std::erase(despues, k.host);
+        }
+        EXPECT_EQ(despues, antes);
+        // fopen refuses the same names for writing, and creates what it accepts in upper case
+        std::FILE* f = dos::fopen(k.ruta.c_str(), "wb");
+        EXPECT_EQ(f != nullptr, k.host != nullptr);
+        if (f != nullptr) std::fclose(f);
+    }
+}
+
+TEST_F(Disco, LosNombresSeBuscanSinMirarMayusculasYNoSeDuplican) {
+    escribe(c / "etapa1.001", "viejo");
+    escribe(c / "juegos" / "Edit" / "leeme.txt", "hola");
+    EXPECT_EQ(lee_dos("ETAPA1.001"), "viejo");
+    EXPECT_EQ(lee_dos("c:\\JUEGOS\\edit\\LEEME.TXT"), "hola");
+    EXPECT_EQ(lee_dos("c:/Juegos/EDIT/Leeme.Txt"), "hola");
+
+    EXPECT_EQ(reemplaza("ETAPA1.001", "nuevo"), dos::escritura::bien);
+    EXPECT_EQ(nombres(c), (std::vector<std::string>{"etapa1.001", "juegos"}));
+    EXPECT_EQ(lee(c / "etapa1.001"), "nuevo");
+
+    std::FILE* f = dos::fopen("Etapa1.001", "w+b");
+    ASSERT_NE(f, nullptr);
+    std::fputs("otro", f);
+    std::fclose(f);
+    EXPECT_EQ(nombres(c), (std::vector<std::string>{"etapa1.001", "juegos"}));
+    EXPECT_EQ(lee(c / "etapa1.001"), "otro");
+}
+
+TEST_F(Disco, DeDosNombresQueSoloDifierenEnMayusculasValeElPrimeroEnOrdenDeBytes) {
+    escribe(c / "dup.txt", "minusculas");
+    escribe(c / "DUP.TXT", "mayusculas");
+    EXPECT_EQ(lee_dos("dup.txt"), "mayusculas");
+    EXPECT_EQ(busca("*.*", dos::A_CARPETA), (std::vector<std::string>{"DUP.TXT 32"}));
+}
+
+TEST_F(Disco, ComodinesSobreLosNombresOchoPuntoTres) {
+    for (const char* n : {"ETAPA.001", "etapa1.001", "ETAPA12.001", "ETAPA1.TXT", "OTRO", "LEEME.TXT"})
+        escribe(c / n, "x");
+    struct caso {
+        const char* patron;
+        std::vector<std::string> hallados;
+    };
+    const caso casos[] = {
+        {"etapa?.*", {"ETAPA.001", "ETAPA1.001", "ETAPA1.TXT"}},
+        {"*.*", {"ETAPA.001", "ETAPA1.001", "ETAPA1.TXT", "ETAPA12.001", "LEEME.TXT", "OTRO"}},
+        {"*.txt", {"ETAPA1.TXT", "LEEME.TXT"}},
+        {"*", {"OTRO"}},
+        {"E*.0?1", {"ETAPA.001", "ETAPA1.001", "ETAPA12.001"}},
+        {"?????.*", {"ETAPA.001", "LEEME.TXT", "OTRO"}}, // '?' also meets the padding
+        {"ETAPA1.001", {"ETAPA1.001"}},
+        {"*.00", {}},
+        {"NADA.*", {}},
+        {"A.B.C", {}},
+    };
+    for (const caso& k : casos) {
+        SCOPED_TRACE(k.patron);
+        std::vector<std::string> v;
+        dos::find_t f;
+        for (unsigned r = dos::_dos_findfirst(k.patron, dos::A_CARPETA, &f); r == 0;
+             r = dos::_dos_findnext(&f))
+            v.push_back(f.name);
+        EXPECT_EQ(v, k.hallados);
+    }
+}
+
+TEST_F(Disco, ListadoEnOrdenConAtributosTamanoYFecha) {
+    escribe(c / "JUEGOS" / "b.txt", "12345");
+    escribe(c / "JUEGOS" / "A.TXT", "");
+    escribe(c / "JUEGOS" / ".oculto", "");
+    escribe(c / "JUEGOS" / "nombrelargo.txt", "");
+    escribe(c / "JUEGOS" / "con espacio", "");
+    escribe(c / "JUEGOS" / "\xC3\xB1u.txt", "");
+    fs::create_directories(c / "JUEGOS" / "niveles");
+    ::chmod((c / "JUEGOS" / "b.txt").c_str(), 0444);
+    std::tm t{};
+    t.tm_year = 2024 - 1900, t.tm_mon = 2, t.tm_mday = 15, t.tm_hour = 13, t.tm_min = 45, t.tm_sec = 31;
+    t.tm_isdst = -1;
+    const utimbuf cuando{std::mktime(&t), std::mktime(&t)};
+    ::utime((c / "JUEGOS" / "b.txt").c_str(), &cuando);
+
+    ASSERT_EQ(dos::chdir("JUEGOS"), 0);
+    const std::vector<std::string> con_carpetas = {". 16",        ".. 16",        "A.TXT 32",
+                                                   "B.TXT 33",    "NIVELES 16",   "\xA5U.TXT 32"};
+    EXPECT_EQ(busca("*.*", dos::A_CARPETA), con_carpetas);
+    EXPECT_EQ(busca("*.*", 0), (std::vector<std::string>{"A.TXT 32", "B.TXT 33", "\xA5U.TXT 32"}));
+    EXPECT_EQ(busca("C:\\*.*", dos::A_CARPETA), (std::vector<std::string>{"JUEGOS 16"}));
+    EXPECT_EQ(busca("\\JUEGOS\\NIVELES\\*.*", dos::A_CARPETA),
+              (std::vector<std::string>{". 16", ".. 16"}));
+
+    dos::find_t f;
+    ASSERT_EQ(dos::_dos_findfirst("b.*", 0, &f), 0u);
+    EXPECT_EQ(f.size, 5);
+    EXPECT_EQ(f.wr_date, (44 << 9) | (3 << 5) | 15);
+    EXPECT_EQ(f.wr_time, (13 << 11) | (45 << 5) | 15);
+    EXPECT_NE(dos::_dos_findnext(&f), 0u);
+    EXPECT_NE(dos::_dos_findnext(&f), 0u); // stays ended
+}
+
+TEST_F(Disco, CadaRegistroLlevaSuBusquedaYUnaNuevaEmpiezaDeCero) {
+    for (const char* n : {"A.TXT", "B.TXT", "C.TXT"}) escribe(c / n, "");
+    dos::find_t uno, otro;
+    ASSERT_EQ(dos::_dos_findfirst("*.TXT", 0, &uno), 0u);
+    ASSERT_EQ(dos::_dos_findfirst("*.TXT", 0, &otro), 0u);
+    ASSERT_EQ(dos::_dos_findnext(&uno), 0u);
+    EXPECT_STREQ(uno.name, "B.TXT");
+    EXPECT_STREQ(otro.name, "A.TXT");
+    ASSERT_EQ(dos::_dos_findfirst("*.TXT", 0, &uno), 0u);
+    EXPECT_STREQ(uno.name, "A.TXT");
+    ASSERT_EQ(dos::_dos_findnext(&otro), 0u);
+    EXPECT_STREQ(otro.name, "B.TXT");
+
+    dos::find_t nunca{};
+    EXPECT_NE(dos::_dos_findnext(&nunca), 0u);
+}
+
+TEST_F(Disco, PuntoPuntoEnLaRaizSeRechaza) {
+    fs::create_directories(c / "JUEGOS");
+    char carpeta[dos::LARGO_CARPETA];
+    for (const char* ruta : {"..", "C:\\..", "\\..\\JUEGOS", "JUEGOS\\..\\.."}) {
+        SCOPED_TRACE(ruta);
+        EXPECT_NE(dos::chdir(ruta), 0);
+        EXPECT_EQ(dos::getcurdir(0, carpeta), 0);
+        EXPECT_STREQ(carpeta, "");
+    }
+    EXPECT_EQ(dos::fopen("..\\X.TXT", "wb"), nullptr);
+    EXPECT_FALSE(fs::exists(c.parent_path() / "X.TXT"));
+
+    ASSERT_EQ(dos::chdir("JUEGOS\\"), 0);
+    ASSERT_EQ(dos::chdir(".."), 0);
+    EXPECT_EQ(dos::getcurdir(3, carpeta), 0);
+    EXPECT_STREQ(carpeta, "");
+}
+
+TEST_F(Disco, UnidadAAusenteYLuegoPresente) {
+    EXPECT_NE(dos::_chdrive(1), 0);
+    EXPECT_NE(dos::chdir("a:\\"), 0);
+    dos::setdisk(0);
+    EXPECT_EQ(dos::getdisk(), 2);
+    char carpeta[dos::LARGO_CARPETA];
+    EXPECT_NE(dos::getcurdir(1, carpeta), 0);
+    EXPECT_NE(dos::getcurdir(2, carpeta), 0); // B: never exists
+    dos::find_t f;
+    EXPECT_NE(dos::_dos_findfirst("A:\\*.*", dos::A_CARPETA, &f), 0u);
+
+    escribe(a / "datos" / "ETAPA2.001", "diskette");
+    con_unidad_a();
+    EXPECT_EQ(dos::getdisk(), 2);
+    EXPECT_EQ(dos::_chdrive(1), 0);
+    EXPECT_EQ(dos::getdisk(), 0);
+    EXPECT_EQ(dos::chdir("a:\\"), 0);
+    EXPECT_EQ(busca("*.*", dos::A_CARPETA), (std::vector<std::string>{"DATOS 16"}));
+    EXPECT_EQ(lee_dos("DATOS\\ETAPA2.001"), "diskette");
+    dos::setdisk(2);
+    EXPECT_EQ(dos::getdisk(), 2);
+    EXPECT_EQ(lee_dos("A:\\DATOS\\..\\DATOS\\ETAPA2.001"), "diskette");
+    EXPECT_EQ(dos::_chdrive(2), -1);
+    EXPECT_EQ(dos::getdisk(), 2);
+}
+
+TEST_F(Disco, CadaUnidadGuardaSuCarpetaYCurrentDirectoryLaEscribe) {
+    fs::create_directories(c / "JUEGOS" / "EDIT");
+    fs::create_directories(a / "DATOS");
+    con_unidad_a();
+    char ruta[80], corta[30];
+    EXPECT_STREQ(current_directory(ruta), "C:\\");
+    ASSERT_EQ(dos::chdir("C:\\JUEGOS"), 0);
+    EXPECT_STREQ(current_directory(ruta), "C:\\JUEGOS");
+    EXPECT_EQ(current_directory(corta), corta);
+    EXPECT_STREQ(corta, "C:\\JUEGOS");
+
+    ASSERT_EQ(dos::chdir("a:\\datos\\"), 0); // another drive: its folder, not the current drive
+    EXPECT_EQ(dos::getdisk(), 2);
+    EXPECT_STREQ(current_directory(ruta), "C:\\JUEGOS");
+    EXPECT_STREQ(directorio_de_unidad(1, ruta), "A:\\DATOS");
+    ASSERT_EQ(dos::chdir("edit"), 0);
+    EXPECT_STREQ(current_directory(ruta), "C:\\JUEGOS\\EDIT");
+    dos::setdisk(0);
+    EXPECT_STREQ(current_directory(ruta), "A:\\DATOS");
+    ASSERT_EQ(dos::chdir("C:..\\."), 0);
+    EXPECT_STREQ(directorio_de_unidad(3, ruta), "C:\\JUEGOS");
+    EXPECT_NE(dos::chdir("NOHAY"), 0);
+    EXPECT_STREQ(current_directory(ruta), "A:\\DATOS");
+
+    maquina::reinicia_unidades(); // every drive back at its root, C: current
+    EXPECT_STREQ(current_directory(ruta), "C:\\");
+    EXPECT_STREQ(directorio_de_unidad(1, ruta), "A:\\");
+}
+
+TEST_F(Disco, UnEnlaceQueSaleDeLaUnidadNoExiste) {
+    escribe(fuera / "secreto.txt", "secreto");
+    escribe(c / "JUEGOS" / "leeme.txt", "dentro");
+    fs::create_directory_symlink(fuera, c / "afuera");
+    fs::create_symlink(fuera / "secreto.txt", c / "secreto.txt");
+    fs::create_symlink(c / "nohay.txt", c / "roto.txt");
+    fs::create_directory_symlink(c / "JUEGOS", c / "atajo");
+    fs::create_directory_symlink(fuera, c / "JUEGOS" / "arriba");
+
+    EXPECT_NE(dos::chdir("AFUERA"), 0);
+    EXPECT_NE(dos::chdir("JUEGOS\\ARRIBA"), 0);
+    EXPECT_EQ(lee_dos("SECRETO.TXT"), "<null>");
+    EXPECT_EQ(lee_dos("AFUERA\\SECRETO.TXT"), "<null>");
+    EXPECT_EQ(dos::fopen("SECRETO.TXT", "wb"), nullptr);
+    EXPECT_EQ(dos::fopen("ROTO.TXT", "wb"), nullptr);
+    EXPECT_NE(reemplaza("SECRETO.TXT", "pisado"), dos::escritura::bien);
+    EXPECT_NE(dos::unlink("SECRETO.TXT"), 0);
+    EXPECT_EQ(lee(fuera / "secreto.txt"), "secreto");
+    EXPECT_EQ(nombres(fuera), (std::vector<std::string>{"secreto.txt"}));
+    EXPECT_EQ(busca("*.*", dos::A_CARPETA), (std::vector<std::string>{"ATAJO 16", "JUEGOS 16"}));
+
+    // Links that stay inside the drive work as the folder or file they lead to.
+    EXPECT_EQ(lee_dos("ATAJO\\LEEME.TXT"), "dentro");
+    fs::create_symlink(c / "JUEGOS" / "leeme.txt", c / "enlace.txt");
+    EXPECT_EQ(reemplaza("ENLACE.TXT", "nuevo"), dos::escritura::bien);
+    EXPECT_TRUE(fs::is_symlink(c / "enlace.txt"));
+    EXPECT_EQ(lee(c / "JUEGOS" / "leeme.txt"), "nuevo");
+}
+
+TEST_F(Disco, RutasHastaSetentaYNueveCaracteres) {
+    fs::path hondo = c;
+    std::string dos_hondo = "C:";
+    for (int i = 0; i < 8; ++i) {
+        hondo /= "AAAAAAAA";
+        dos_hondo += "\\AAAAAAAA";
+    }
+    fs::create_directories(hondo); // C:\ and eight names of eight: 74 characters
+    EXPECT_EQ(reemplaza((dos_hondo + "\\A.TX").c_str(), "x"), dos::escritura::bien); // 79
+    EXPECT_EQ(reemplaza((dos_hondo + "\\A.TXT").c_str(), "x"), dos::escritura::nombre_invalido); // 80
+    ASSERT_EQ(dos::chdir(dos_hondo.c_str()), 0);
+    EXPECT_EQ(lee_dos("A.TX"), "x");
+    EXPECT_EQ(dos::fopen("A.TXT", "wb"), nullptr); // relative, but 80 in full
+    EXPECT_EQ(nombres(hondo), (std::vector<std::string>{"A.TX"}));
+    char carpeta[dos::LARGO_CARPETA];
+    ASSERT_EQ(dos::getcurdir(0, carpeta), 0);
+    EXPECT_EQ(std::string("C:\\") + carpeta, dos_hondo);
+}
+
+TEST_F(Disco, UnArchivoDeSoloLecturaSeLeePeroNoSeEscribe) {
+    escribe(c / "ro.txt", "intacto");
+    ::chmod((c / "ro.txt").c_str(), 0444);
+    EXPECT_EQ(lee_dos("RO.TXT"), "intacto");
+    for (const char* modo : {"r+b", "wb", "w+b", "a", "r+"}) {
+        SCOPED_TRACE(modo);
+        EXPECT_EQ(dos::fopen("RO.TXT", modo), nullptr);
+    }
+    EXPECT_NE(dos::unlink("RO.TXT"), 0);
+    EXPECT_EQ(reemplaza("RO.TXT", "pisado"), dos::escritura::solo_lectura);
+    EXPECT_EQ(lee(c / "ro.txt"), "intacto");
+    EXPECT_EQ(nombres(c), (std::vector<std::string>{"ro.txt"}));
+}
+
+TEST_F(Disco, ModosDeAperturaYArchivosQueNoSeAbren) {
+    escribe(c / "a.txt", "abc");
+    fs::create_directories(c / "JUEGOS");
+    for (const char* modo : {"rb", "r+b", "wb", "w+b", "r", "w", "ab"}) {
+        SCOPED_TRACE(modo);
+        EXPECT_EQ(dos::fopen("JUEGOS", modo), nullptr);
+        EXPECT_EQ(dos::fopen("C:\\", modo), nullptr);
+    }
+    for (const char* modo : {"", "x", "rr", "r++", "bw"}) {
+        SCOPED_TRACE(modo);
+        EXPECT_EQ(dos::fopen("A.TXT", modo), nullptr);
+    }
+    EXPECT_EQ(dos::fopen("NOHAY.TXT", "rb"), nullptr);
+    EXPECT_EQ(dos::fopen("NOHAY.TXT", "r+b"), nullptr);
+    EXPECT_EQ(dos::fopen("A.TXT\\", "rb"), nullptr);
+    EXPECT_EQ(dos::fopen("A.TXT\\.", "rb"), nullptr);
+    EXPECT_EQ(dos::fopen(nullptr, "rb"), nullptr);
+    EXPECT_EQ(nombres(c), (std::vector<std::string>{"JUEGOS", "a.txt"}));
+
+    std::FILE* f = dos::fopen("JUEGOS\\..\\a.txt", "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fputc('X', f);
+    std::fclose(f);
+    EXPECT_EQ(lee(c / "a.txt"), "Xbc");
+    f = dos::fopen("A.TXT", "ab");
+    ASSERT_NE(f, nullptr);
+    std::fputc('d', f);
+    std::fclose(f);
+    EXPECT_EQ(lee(c / "a.txt"), "Xbcd");
+}
+
+TEST_F(Disco, UnlinkBorraArchivosYNadaMas) {
+    escribe(c / "JUEGOS" / "b.tmp", "");
+    EXPECT_EQ(dos::unlink("juegos\\B.TMP"), 0);
+    EXPECT_NE(dos::unlink("JUEGOS\\B.TMP"), 0);
+    EXPECT_NE(dos::unlink("JUEGOS"), 0);
+    EXPECT_NE(dos::unlink("C:\\"), 0);
+    EXPECT_TRUE(fs::is_directory(c / "JUEGOS"));
+    EXPECT_TRUE(fs::is_empty(c / "JUEGOS"));
+}
+
+TEST_F(Disco, ReemplazarCarpetaOCarpetaQueFalta) {
+    fs::create_directories(c / "etapa1.001");
+    EXPECT_EQ(reemplaza("ETAPA1.001", "x"), dos::escritura::es_carpeta);
+    EXPECT_EQ(reemplaza("C:\\", "x"), dos::escritura::es_carpeta);
+    EXPECT_EQ(reemplaza("ETAPA1.001\\", "x"), dos::escritura::es_carpeta);
+    EXPECT_EQ(reemplaza("NOHAY\\ETAPA1.001", "x"), dos::escritura::sin_unidad);
+    EXPECT_EQ(dos::reemplaza_archivo("VACIO.001", nullptr, 0), dos::escritura::bien);
+    EXPECT_EQ(lee(c / "VACIO.001"), "");
+    EXPECT_EQ(nombres(c), (std::vector<std::string>{"VACIO.001", "etapa1.001"}));
+    EXPECT_TRUE(fs::is_empty(c / "etapa1.001"));
+}
+
+TEST_F(Disco, ReemplazarConservaLosPermisosDelArchivo) {
+    escribe(c / "ETAPA1.001", "viejo");
+    ::chmod((c / "ETAPA1.001").c_str(), 0640);
+    ASSERT_EQ(reemplaza("ETAPA1.001", std::string(520, '\0')), dos::escritura::bien);
+    struct stat st {};
+    ASSERT_EQ(::stat((c / "ETAPA1.001").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_size, 520);
+}
+
+// The write runs in a child whose file size limit makes the disk "full" part-way.
+dos::escritura con_disco_lleno(const char* ruta, std::size_t largo) {
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limite{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+        const std::string datos(largo, 'N');
+        ::_exit(static_cast<int>(dos::reemplaza_archivo(ruta, datos.data(), datos.size())));
+    }
+    int estado = 0;
+    ::waitpid(hijo, &estado, 0);
+    return WIFEXITED(estado) ? static_cast<dos::escritura>(WEXITSTATUS(estado)) : dos::escritura::fallo;
+}
+
+TEST_F(Disco, ConElDiscoLlenoQuedaElArchivoViejoYNingunTemporal) {
+    escribe(c / "etapa1.001", "viejo");
+    EXPECT_EQ(con_disco_lleno("ETAPA1.001", 520), dos::escritura::sin_espacio);
+    EXPECT_EQ(lee(c / "etapa1.001"), "viejo");
+    EXPECT_EQ(con_disco_lleno("ETAPA2.001", 520), dos::escritura::sin_espacio);
+    EXPECT_EQ(con_disco_lleno("ETAPA3.001", 50), dos::escritura::bien); // under the limit
+    EXPECT_EQ(nombres(c), (std::vector<std::string>{"ETAPA3.001", "etapa1.001"}));
+}
+
+TEST(DiscoAjustes, UnAjusteQueNoNombraCarpetaTerminaConEstadoDos) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("QUORREL_C", "/no/hay/tal/carpeta", 1);
+            maquina::reinicia_unidades();
+        },
+        ::testing::ExitedWithCode(2), "QUORREL_C");
+    const fs::path c = carpeta_temporal();
+    escribe(c / "archivo", "");
+    EXPECT_EXIT(
+        {
+            ::setenv("QUORREL_C", c.c_str(), 1);
+            ::setenv("QUORREL_A", (c / "archivo").c_str(), 1);
+            maquina::reinicia_unidades();
+        },
+        ::testing::ExitedWithCode(2), "QUORREL_A");
+    fs::remove_all(c);
+}
+
+} // namespace
