@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 void bytes_de_etapa(const etapa& e, unsigned char (&bytes)[BYTES_ETAPA]) {
     for (int r = 0; r < FILAS; ++r) {
@@ -25,34 +26,29 @@ namespace {
 
 struct motivo {
     dos::escritura resultado;
-    const char* linea1;
     const char* linea2;
 };
 
-// What the failure box says for each outcome; lines kept short enough for the 295-pixel box.
+// Why the failure box says the save failed, one reason per outcome; the last one stands for
+// any other. Lines are kept short enough for the 295-pixel box.
 constexpr motivo MOTIVOS[] = {
-    {dos::escritura::nombre_invalido, "No se pudo guardar:", "DOS no admite ese nombre."},
-    {dos::escritura::sin_unidad, "No se pudo guardar:", "la unidad no existe."},
-    {dos::escritura::es_carpeta, "No se pudo guardar:", "hay carpeta con ese nombre"},
-    {dos::escritura::solo_lectura, "No se pudo guardar:", "archivo o disco protegido"},
-    {dos::escritura::sin_espacio, "No se pudo guardar:", "el disco esta lleno."},
-    {dos::escritura::fallo, "No se pudo guardar:", "fallo al escribir."},
+    {dos::escritura::nombre_invalido, "DOS no admite ese nombre."},
+    {dos::escritura::sin_unidad, "la unidad no existe."},
+    {dos::escritura::es_carpeta, "hay carpeta con ese nombre"},
+    {dos::escritura::solo_lectura, "archivo o disco protegido"},
+    {dos::escritura::sin_espacio, "el disco esta lleno."},
+    {dos::escritura::fallo, "fallo al escribir."},
 };
 
-constexpr const char* TITULO_AVISO = "Quorrel Editor";
-
 void avisa(const char* linea1, const char* linea2) {
-    message(170, 190, 295, 120, linea1, linea2, TITULO_AVISO, 0);
+    message(170, 190, 295, 120, linea1, linea2, "Quorrel Editor", 0);
 }
 
 void avisa_fallo(dos::escritura resultado) {
-    for (const motivo& m : MOTIVOS) {
-        if (m.resultado == resultado) {
-            avisa(m.linea1, m.linea2);
-            return;
-        }
-    }
-    avisa("No se pudo guardar:", "fallo al escribir.");
+    const motivo* elegido = &MOTIVOS[std::size(MOTIVOS) - 1];
+    for (const motivo& m : MOTIVOS)
+        if (m.resultado == resultado) elegido = &m;
+    avisa("No se pudo guardar:", elegido->linea2);
 }
 
 } // namespace
