@@ -208,6 +208,12 @@ std::vector<unsigned> colores_de_foto(const std::string& ruta) {
 struct foto {
     std::vector<unsigned> c;
     unsigned operator()(int x, int y) const { return c.at(y * ANCHO_PANTALLA + x); }
+    std::vector<unsigned> region(int x1, int y1, int x2, int y2) const {
+        std::vector<unsigned> p;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) p.push_back((*this)(x, y));
+        return p;
+    }
     int cuenta(int x1, int y1, int x2, int y2, unsigned color) const {
         int n = 0;
         for (int y = y1; y <= y2; ++y)
@@ -264,8 +270,14 @@ TEST_F(Ventana, DriveCheckBoxLooksAsItShould) {
     EXPECT_EQ(f(178, 223), 14u);
     EXPECT_EQ(f(179, 224), 7u);
     EXPECT_EQ(f.cuenta(171, 211, 209, 269, 0), 0) << "no text left of x = 210";
-    EXPECT_GT(f.cuenta(210, 220, 464, 237, 0), 40) << "first line";
-    EXPECT_GT(f.cuenta(210, 240, 464, 257, 0), 30) << "second line";
+    // The lines as black text of size 5 on the body.
+    setfillstyle(RELLENO_SOLIDO, 7);
+    bar(171, 211, 464, 265);
+    setcolor(0);
+    settextstyle(LETRA_PEQUENA, HORIZONTAL, 5);
+    outtextxy(210, 220, "No se pudo accesar a ");
+    outtextxy(210, 240, "la unidad A:.");
+    EXPECT_EQ(f.region(210, 211, 464, 265), region(210, 211, 464, 265)) << "the two lines";
 
     // One raised ACEPTAR button from (267, 270) to (357, 305), its icon in the corner.
     EXPECT_EQ(f(267, 270), 10u);
