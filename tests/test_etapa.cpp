@@ -35,8 +35,11 @@ namespace {
 namespace fs = std::filesystem;
 using bytes = std::vector<unsigned char>;
 
-// The message box of a failed save: a click on its ACEPTAR button closes it.
-constexpr const char* CIERRA_AVISO = "click 310 288\n";
+// The message box of a failed save: a click on its ACEPTAR button closes it. The key after
+// the click reaches the program only once a box has taken the click.
+constexpr const char* CIERRA_AVISO = "click 310 288\nkey 'q'\n";
+
+bool aviso_cerrado() { return dos::kbhit() && dos::getch() == 'q'; }
 
 bytes lee_archivo(const fs::path& ruta) {
     std::ifstream f(ruta, std::ios::binary);
@@ -208,6 +211,7 @@ TEST_F(Etapa, FailedSaveShowsWhyAndChangesNothing) {
 
         EXPECT_EQ(guarda(&arreglo[270]), 'z');
 
+        EXPECT_TRUE(aviso_cerrado());
         EXPECT_EQ(prueba::imagen(ancho, alto), pantalla_antes); // the box put the screen back
         EXPECT_EQ(nombres(carpeta_), antes_nombres);
         if (!antes_bytes.empty()) {
@@ -249,7 +253,8 @@ TEST_F(Etapa, SaveAfterAFailureTriesAgain) {
     arreglo[259].inttag2 = 20;
     guarda(&arreglo[270]); // the box, closed by the script's click
     fs::remove(carpeta_ / "ETAPA6.001");
-    guarda(&arreglo[270]); // silent now: the script has nothing left to close a box with
+    guarda(&arreglo[270]); // silent now: a box would wait for a click the script lacks
+    EXPECT_TRUE(aviso_cerrado());
     EXPECT_EQ(lee_archivo(busca(carpeta_, "ETAPA6.001")), etapa_con({{259, 20}}));
 }
 
@@ -263,12 +268,11 @@ TEST_F(Etapa, SaveThatFailsPartWayKeepsTheOldFile) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limite{100, 100};
         ::setrlimit(RLIMIT_FSIZE, &limite);
-        // The key after the click reaches the program only once a box has taken the click.
-        arranca(std::string(CIERRA_AVISO) + "key 'q'\n");
+        arranca(CIERRA_AVISO);
         copia_texto(nom_arch_open, "ETAPA5.001");
         for (int k = 0; k < CELDAS; ++k) arreglo[k].inttag2 = 1;
         guarda(&arreglo[270]);
-        ::_exit(dos::kbhit() && dos::getch() == 'q' ? 0 : 4);
+        ::_exit(aviso_cerrado() ? 0 : 4);
     }
     int estado = 0;
     ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
@@ -341,6 +345,7 @@ TEST_F(Etapa, EmptyNameFromNewStageSavesNothing) {
     nuevo(&arreglo[272]);
     EXPECT_STREQ(nom_arch_open, "");
     guarda(&arreglo[270]);
+    EXPECT_TRUE(aviso_cerrado());
     EXPECT_TRUE(nombres(carpeta_).empty());
 }
 
