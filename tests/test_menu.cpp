@@ -94,6 +94,8 @@ TEST_F(Menu, HoverRowsOfTheArrayForm) {
         {"plain surface", "move 330 115\nkey esc", -1},
         {"onto a plain surface", "move 130 115\nmove 330 115\nkey esc", -1},
         {"back again after leaving", "move 130 115\nmove 50 50\nwait 3\nmove 131 116\nkey esc", 0},
+        {"leaving a second time",
+         "move 130 115\nmove 50 50\nwait 3\nmove 131 116\nmove 50 50\nwait 3\nkey esc", -1},
     };
     for (const caso_resalte& caso : casos) {
         SCOPED_TRACE(caso.nombre);
