@@ -1,6 +1,7 @@
 // Build-time tool: turns a Hershey font file (.jhf) into the stroke table of the small stroked
 // font, with the few code page 437 letters the font lacks composed from its own glyphs.
 // Usage: genera_letra <font.jhf> <output.cpp>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -11,6 +12,8 @@
 namespace {
 
 constexpr int LEVANTA = -128; // pen up between strokes
+constexpr int ARRIBA = -12;   // the capitals' top line
+constexpr int ANCHO_TINTA = 21; // widest ink from a glyph's left edge: inside a 9-pixel cell at size 4
 
 struct glifo {
     int izquierda = 0, derecha = 0;
@@ -104,6 +107,38 @@ int main(int argc, char** argv) {
     }
     std::vector<glifo> tabla(256);
     for (std::size_t k = 0; k < fuente.size() && 32 + k < 127; ++k) tabla[32 + k] = fuente[k];
+    // Brackets, slashes and the like rise above the capitals: squeeze them down to the
+    // capitals' top line, which is the text's top, keeping their lowest point.
+    for (glifo& g : tabla) {
+        int arriba = 0, abajo = -100;
+        for (auto [x, y] : g.puntos)
+            if (x != LEVANTA) {
+                arriba = std::min(arriba, y);
+                abajo = std::max(abajo, y);
+            }
+        if (arriba >= ARRIBA) continue;
+        const double e = static_cast<double>(abajo - ARRIBA) / (abajo - arriba);
+        glifo original = g;
+        g.puntos.clear();
+        agrega(g, original, 1, e, 0, abajo - abajo * e);
+    }
+    // The few glyphs wider than a text field's cell (m, @, &) are narrowed to fit in it, so
+    // the full block drawn at the same point hides them.
+    for (glifo& g : tabla) {
+        int izq = 100, der = -100;
+        for (auto [x, y] : g.puntos)
+            if (x != LEVANTA) {
+                izq = std::min(izq, x);
+                der = std::max(der, x);
+            }
+        if (izq > der || (izq >= g.izquierda && der - g.izquierda <= ANCHO_TINTA)) continue;
+        const double e = std::min(1.0, static_cast<double>(ANCHO_TINTA - 1) / (der - izq));
+        glifo original = g;
+        g.puntos.clear();
+        agrega(g, original, e, 1, 1 - izq * e, 0);
+        g.izquierda = 0;
+        g.derecha = static_cast<int>((der - izq) * e + 0.5) + 3;
+    }
     auto de = [&](char c) -> const glifo& { return tabla[static_cast<unsigned char>(c)]; };
 
     // n with tilde: the tilde sits where a capital's top half would be.

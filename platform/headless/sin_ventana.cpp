@@ -157,7 +157,9 @@ bool lee_linea(const std::string& linea, comando& c, std::string& error) {
     std::string resto;
     std::getline(in, resto);
     const std::string sin_espacio = resto.empty() ? resto : resto.substr(1); // one blank after the word
-    const std::string argumentos = recorta(resto);
+    // Pointer and wait lines may end in a comment; in the others '#' can be the text itself.
+    const bool sin_texto = palabra != "key" && palabra != "type" && palabra != "shot";
+    const std::string argumentos = recorta(sin_texto ? resto.substr(0, resto.find('#')) : resto);
     std::istringstream args(argumentos);
     auto sobra = [&](std::istringstream& s) {
         std::string mas;

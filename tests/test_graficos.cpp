@@ -1,0 +1,351 @@
+// The graphics screen: bars, lines, pixels and clipping, the stroked font's placement, and the
+// colour path from colour number through the colour table to RGB.
+#include "platform/archivo_png.h"
+#include "platform/dos.h"
+#include "platform/graficos.h"
+#include "platform/prueba.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using puntos = std::set<std::pair<int, int>>;
+
+struct caja {
+    int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1, n = 0;
+};
+
+caja tinta(int color) {
+    caja c;
+    for (int y = 0; y < ALTO_PANTALLA; ++y)
+        for (int x = 0; x < ANCHO_PANTALLA; ++x)
+            if (getpixel(x, y) == static_cast<unsigned>(color)) {
+                c.x1 = std::min(c.x1, x);
+                c.y1 = std::min(c.y1, y);
+                c.x2 = std::max(c.x2, x);
+                c.y2 = std::max(c.y2, y);
+                ++c.n;
+            }
+    return c;
+}
+
+puntos pixeles(int color) {
+    puntos p;
+    for (int y = 0; y < ALTO_PANTALLA; ++y)
+        for (int x = 0; x < ANCHO_PANTALLA; ++x)
+            if (getpixel(x, y) == static_cast<unsigned>(color)) p.insert({x, y});
+    return p;
+}
+
+class Graficos : public ::testing::Test {
+protected:
+    void SetUp() override {
+        prueba::arranca("");
+        std::int16_t controlador = 0, modo = 0;
+        initgraph(&controlador, &modo, "");
+    }
+    void limpia() {
+        setfillstyle(RELLENO_SOLIDO, 0);
+        bar(0, 0, ANCHO_PANTALLA - 1, ALTO_PANTALLA - 1);
+    }
+};
+
+TEST_F(Graficos, InitgraphClearsTheScreenAndNamesTheMode) {
+    setfillstyle(RELLENO_SOLIDO, 5);
+    bar(0, 0, 639, 479);
+    std::int16_t controlador = 0, modo = 0;
+    initgraph(&controlador, &modo, "");
+    EXPECT_NE(controlador, 0);
+    EXPECT_EQ(tinta(0).n, 640 * 480);
+    int ancho, alto;
+    prueba::imagen(ancho, alto);
+    EXPECT_EQ(ancho, 640);
+    EXPECT_EQ(alto, 480);
+}
+
+TEST_F(Graficos, BarFillsBothCornersAndNothingElse) {
+    const struct {
+        int x1, y1, x2, y2;
+    } casos[] = {{10, 20, 30, 25}, {30, 25, 10, 20}, {5, 5, 5, 5}, {100, 7, 100, 300}, {0, 0, 639, 0}};
+    for (const auto& c : casos) {
+        limpia();
+        setfillstyle(RELLENO_SOLIDO, 9);
+        bar(c.x1, c.y1, c.x2, c.y2);
+        const caja t = tinta(9);
+        SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
+        EXPECT_EQ(t.x1, std::min(c.x1, c.x2));
+        EXPECT_EQ(t.x2, std::max(c.x1, c.x2));
+        EXPECT_EQ(t.y1, std::min(c.y1, c.y2));
+        EXPECT_EQ(t.y2, std::max(c.y1, c.y2));
+        EXPECT_EQ(t.n, (std::abs(c.x2 - c.x1) + 1) * (std::abs(c.y2 - c.y1) + 1));
+    }
+}
+
+TEST_F(Graficos, LineHasBothEndPointsOnePixelPerStepAndTheSamePixelsReversed) {
+    const struct {
+        int x1, y1, x2, y2;
+    } casos[] = {{10, 10, 200, 40}, {10, 10, 40, 200}, {300, 100, 20, 90}, {50, 400, 60, 10},
+                 {0, 0, 639, 479}, {5, 5, 5, 5},     {7, 30, 90, 30},    {70, 3, 70, 50},
+                 {20, 20, 60, 60}, {100, 50, 40, 51}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
+        limpia();
+        setcolor(12);
+        line(c.x1, c.y1, c.x2, c.y2);
+        const puntos ida = pixeles(12);
+        EXPECT_EQ(getpixel(c.x1, c.y1), 12u);
+        EXPECT_EQ(getpixel(c.x2, c.y2), 12u);
+        const int pasos = std::max(std::abs(c.x2 - c.x1), std::abs(c.y2 - c.y1));
+        EXPECT_EQ(static_cast<int>(ida.size()), pasos + 1);
+        // Each pixel but the ends has a neighbour on both sides (8-connected, no gaps).
+        for (auto [x, y] : ida) {
+            int vecinos = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if ((dx || dy) && ida.count({x + dx, y + dy})) ++vecinos;
+            const bool extremo = (x == c.x1 && y == c.y1) || (x == c.x2 && y == c.y2);
+            EXPECT_GE(vecinos, pasos == 0 ? 0 : (extremo ? 1 : 2)) << x << "," << y;
+        }
+        limpia();
+        line(c.x2, c.y2, c.x1, c.y1);
+        EXPECT_EQ(pixeles(12), ida);
+    }
+}
+
+// A shape cut by an edge keeps exactly the on-screen pixels of the same shape drawn whole.
+TEST_F(Graficos, DrawingIsClippedAtEveryEdge) {
+    const struct {
+        const char* borde;
+        int dx, dy; // moving the shape by this much brings it onto the screen
+    } bordes[] = {{"left", 60, 0}, {"right", -60, 0}, {"top", 0, 60}, {"bottom", 0, -60}};
+    for (const auto& b : bordes) {
+        SCOPED_TRACE(b.borde);
+        // Shapes that straddle the edge: start from shapes around (320, 240) moved out by -d.
+        const int ox = b.dx ? (b.dx > 0 ? -320 + 20 : 320 - 20) : 0;
+        const int oy = b.dy ? (b.dy > 0 ? -240 + 20 : 240 - 20) : 0;
+        auto dibuja = [&](int mx, int my) {
+            limpia();
+            setcolor(14);
+            line(300 + mx, 230 + my, 345 + mx, 262 + my);
+            line(330 + mx, 200 + my, 318 + mx, 281 + my);
+            setfillstyle(RELLENO_SOLIDO, 14);
+            bar(290 + mx, 236 + my, 350 + mx, 244 + my);
+            putpixel(305 + mx, 225 + my, 14);
+        };
+        dibuja(ox, oy);
+        const puntos cortado = pixeles(14);
+        dibuja(ox + b.dx, oy + b.dy);
+        puntos esperado;
+        for (auto [x, y] : pixeles(14)) {
+            const int cx = x - b.dx, cy = y - b.dy;
+            if (cx >= 0 && cy >= 0 && cx < ANCHO_PANTALLA && cy < ALTO_PANTALLA) esperado.insert({cx, cy});
+        }
+        EXPECT_FALSE(cortado.empty());
+        EXPECT_EQ(cortado, esperado);
+    }
+}
+
+TEST_F(Graficos, ShapesFarOutsideDrawNothing) {
+    limpia();
+    setcolor(3);
+    setfillstyle(RELLENO_SOLIDO, 3);
+    line(-100000, -5, -10, 400);
+    line(700, -900000, 2000000000, 5);
+    line(-2000000000, -2000000000, -1, -1);
+    bar(-50, -50, -1, 479);
+    bar(640, 0, 100000, 100000);
+    bar(0, 480, 639, 2000000000);
+    putpixel(-1, 0, 3);
+    putpixel(640, 10, 3);
+    putpixel(10, 480, 3);
+    putpixel(0, -1, 3);
+    EXPECT_EQ(tinta(3).n, 0);
+    // A huge line across the screen still draws only its visible part.
+    line(-2000000000, 240, 2000000000, 240);
+    EXPECT_EQ(tinta(3).n, 640);
+}
+
+TEST_F(Graficos, GetpixelReturnsWhatPutpixelWroteAndZeroOutside) {
+    for (int c = 0; c < 16; ++c) putpixel(c * 3, 7, c);
+    for (int c = 0; c < 16; ++c) EXPECT_EQ(getpixel(c * 3, 7), static_cast<unsigned>(c));
+    setfillstyle(RELLENO_SOLIDO, 15);
+    bar(0, 0, 639, 479);
+    for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {640, 0}, {0, 480}, {-5000, 9000}})
+        EXPECT_EQ(getpixel(x, y), 0u) << x << "," << y;
+    EXPECT_EQ(getpixel(639, 479), 15u);
+}
+
+// -------- stroked text --------
+
+TEST_F(Graficos, CapitalsSitAtTheTopLeftAndScaleWithTheSize) {
+    for (int tamano : {4, 5, 6}) {
+        SCOPED_TRACE(tamano);
+        limpia();
+        setcolor(15);
+        settextstyle(LETRA_PEQUENA, HORIZONTAL, tamano);
+        outtextxy(100, 50, "H");
+        const caja h = tinta(15);
+        EXPECT_EQ(h.y1, 50); // the capitals' top line is the text's top
+        const int alto = h.y2 - h.y1 + 1;
+        EXPECT_GE(alto, 7 * tamano / 4);
+        EXPECT_LE(alto, 9 * tamano / 4 + 1);
+        EXPECT_GE(h.x1, 100);
+        EXPECT_LE(h.x1, 100 + tamano / 2 + 1);
+        // The capitals' mean advance: where an I lands after the alphabet.
+        limpia();
+        outtextxy(100, 50, "I");
+        const int solo = tinta(15).x2;
+        limpia();
+        outtextxy(100, 50, "ABCDEFGHIJKLMNOPQRSTUVWXYZI");
+        const double avance = (tinta(15).x2 - solo) / 26.0;
+        EXPECT_GE(avance, 6.0 * tamano / 4);
+        EXPECT_LE(avance, 8.0 * tamano / 4);
+    }
+}
+
+TEST_F(Graficos, VerticalTextReadsBottomToTopInsideItsBox) {
+    settextstyle(LETRA_PEQUENA, HORIZONTAL, 5);
+    setcolor(15);
+    outtextxy(0, 0, "HOLA");
+    const caja horizontal = tinta(15);
+    limpia();
+    settextstyle(LETRA_PEQUENA, VERTICAL, 5);
+    outtextxy(200, 100, "HOLA");
+    const caja v = tinta(15);
+    EXPECT_GE(v.x1, 200);
+    EXPECT_GE(v.y1, 100);
+    EXPECT_LE(v.y1, 103);
+    // The box is the horizontal one turned on its side.
+    EXPECT_EQ(v.x2 - v.x1, horizontal.y2 - horizontal.y1);
+    EXPECT_EQ(v.y2 - v.y1, horizontal.x2 - horizontal.x1);
+    // A dot written first lies at the bottom, on the baseline's side (the right).
+    limpia();
+    outtextxy(200, 100, ".H");
+    caja punto;
+    const caja todo = tinta(15);
+    for (int y = todo.y1; y <= todo.y2; ++y)
+        for (int x = todo.x1; x <= todo.x2; ++x)
+            if (getpixel(x, y) == 15 && y > todo.y2 - 3) punto.x1 = std::min(punto.x1, x);
+    EXPECT_GT(punto.x1, todo.x1 + (todo.x2 - todo.x1) / 2);
+}
+
+TEST_F(Graficos, FullBlockCoversEveryGlyphDrawnAtTheSamePoint) {
+    std::vector<int> codigos;
+    for (int c = 32; c < 127; ++c) codigos.push_back(c);
+    for (int c : {164, 165, 171}) codigos.push_back(c);
+    for (int tamano : {4, 5, 6}) {
+        settextstyle(LETRA_PEQUENA, HORIZONTAL, tamano);
+        for (int c : codigos) {
+            limpia();
+            const char texto[2] = {static_cast<char>(c), 0};
+            setcolor(4);
+            outtextxy(50, 60, texto);
+            setcolor(2);
+            outtextxy(50, 60, "\xDB");
+            EXPECT_EQ(tinta(4).n, 0) << "code " << c << " size " << tamano;
+        }
+    }
+    limpia();
+    settextstyle(LETRA_PEQUENA, HORIZONTAL, 4);
+    setcolor(2);
+    outtextxy(50, 60, "\xDB\xDB");
+    const caja dos_bloques = tinta(2);
+    EXPECT_EQ(dos_bloques.x2 - dos_bloques.x1 + 1, 18); // 9-pixel cells side by side
+    EXPECT_EQ(dos_bloques.y1, 60);
+    EXPECT_EQ(dos_bloques.n, 18 * (dos_bloques.y2 - 60 + 1));
+}
+
+TEST_F(Graficos, CodesWithoutAGlyphDrawNothingAndAdvanceLikeASpace) {
+    settextstyle(LETRA_PEQUENA, HORIZONTAL, 4);
+    setcolor(15);
+    outtextxy(10, 10, "A B");
+    const puntos con_espacio = pixeles(15);
+    for (const char* texto : {"A\x01" "B", "A\xC8" "B", "A\x7F" "B"}) {
+        limpia();
+        outtextxy(10, 10, texto);
+        EXPECT_EQ(pixeles(15), con_espacio) << static_cast<int>(static_cast<unsigned char>(texto[1]));
+    }
+}
+
+TEST_F(Graficos, LettersOfCodePage437Draw) {
+    settextstyle(LETRA_PEQUENA, HORIZONTAL, 5);
+    setcolor(15);
+    outtextxy(10, 10, "n");
+    const puntos n = pixeles(15);
+    const caja caja_n = tinta(15);
+    limpia();
+    outtextxy(10, 10, "\xA4");
+    const puntos n_tilde = pixeles(15);
+    for (const auto& p : n) EXPECT_TRUE(n_tilde.count(p)) << p.first << "," << p.second;
+    int encima = 0;
+    for (auto [x, y] : n_tilde)
+        if (!n.count({x, y})) {
+            EXPECT_LT(y, caja_n.y1 - 1); // the tilde stands clear above the n
+            EXPECT_GE(y, 10);
+            ++encima;
+        }
+    EXPECT_GE(encima, 4);
+    // The capital keeps the N's box, the tilde inside it.
+    limpia();
+    outtextxy(10, 10, "N");
+    const puntos mayuscula = pixeles(15);
+    const caja caja_mayuscula = tinta(15);
+    limpia();
+    outtextxy(10, 10, "\xA5");
+    const caja caja_tilde = tinta(15);
+    EXPECT_NE(pixeles(15), mayuscula);
+    EXPECT_EQ(caja_tilde.y1, caja_mayuscula.y1);
+    EXPECT_EQ(caja_tilde.y2, caja_mayuscula.y2);
+    // One half: ink in a small box, apart from the block character's cell edge.
+    limpia();
+    outtextxy(10, 10, "\xAB");
+    EXPECT_GT(tinta(15).n, 10);
+}
+
+// -------- colours --------
+
+TEST_F(Graficos, ColourNumbersShowTheStandardPalette) {
+    const std::uint32_t esperado[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                        0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                        0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    for (int c = 0; c < 16; ++c) putpixel(c, 0, c);
+    int ancho, alto;
+    const auto rgb = prueba::imagen(ancho, alto);
+    for (int c = 0; c < 16; ++c) EXPECT_EQ(rgb[c], esperado[c]) << "colour " << c;
+}
+
+TEST_F(Graficos, PortWritesChangeTheColourTableAndTheShot) {
+    putpixel(0, 0, 6);  // table entry 20
+    putpixel(1, 0, 0);  // entry 0
+    putpixel(2, 0, 15); // entry 63
+    dos::outportb(0x3C8, 20);
+    for (int v : {63, 0, 32}) dos::outportb(0x3C9, static_cast<unsigned char>(v));
+    // Entry 255, then the index wraps to 0; bytes keep only 6 bits.
+    dos::outportb(0x3C8, 255);
+    for (int v : {1, 2, 3, 0x40 | 10, 20, 30}) dos::outportb(0x3C9, static_cast<unsigned char>(v));
+    int ancho, alto;
+    const auto rgb = prueba::imagen(ancho, alto);
+    EXPECT_EQ(rgb[0], 0xFF0082u);
+    EXPECT_EQ(rgb[1], 0x285179u); // 10, 20, 30 in 8 bits
+    EXPECT_EQ(rgb[2], 0xFFFFFFu);
+
+    const auto carpeta = std::filesystem::temp_directory_path() / "quorrel_graficos";
+    std::filesystem::create_directories(carpeta);
+    const std::string ruta = (carpeta / "colores.png").string();
+    prueba::foto(ruta);
+    png::imagen img;
+    ASSERT_EQ(png::lee(ruta, img), "");
+    ASSERT_EQ(img.ancho, 640);
+    ASSERT_EQ(img.alto, 480);
+    EXPECT_EQ(img.pixeles[0] & 0xFFFFFF, 0xFF0082u);
+    EXPECT_EQ(img.pixeles[1] & 0xFFFFFF, 0x285179u);
+    std::filesystem::remove_all(carpeta);
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+// The headless machine's input script: each command, the order in which the program sees
+// them, waits on the virtual clock, shots, and the lines and runs that end with an error.
+#include "platform/archivo_png.h"
+#include "platform/dos.h"
+#include "platform/graficos.h"
+#include "platform/prueba.h"
+#include "toolkit/raton.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct lectura_raton {
+    int l, r, x, y;
+};
+
+lectura_raton lee_raton() {
+    std::uint8_t l, r;
+    std::int16_t x, y;
+    GET_MOUSE_BUTTON(l, r, x, y);
+    return {l, r, x, y};
+}
+
+std::vector<int> teclas_esperando() {
+    std::vector<int> t;
+    while (dos::kbhit()) t.push_back(dos::getch());
+    return t;
+}
+
+TEST(Guion, PointerCommandsTakeEffectOneReadAfterAnother) {
+    prueba::arranca(R"(# a comment, then a blank line
+
+move 100 200
+press
+press right
+release
+press both
+click 5 6
+click 7 8 right
+  move 639 479   # trailing comment
+wait 100000
+)");
+    const struct {
+        int l, r, x, y;
+    } esperado[] = {{0, 0, 100, 200}, {1, 0, 100, 200}, {0, 1, 100, 200}, {0, 0, 100, 200},
+                    {1, 1, 100, 200}, {1, 0, 5, 6},     {0, 1, 7, 8},     {0, 0, 639, 479}};
+    for (const auto& e : esperado) {
+        const lectura_raton v = lee_raton();
+        EXPECT_EQ(v.l, e.l) << e.x << "," << e.y;
+        EXPECT_EQ(v.r, e.r) << e.x << "," << e.y;
+        EXPECT_EQ(v.x, e.x);
+        EXPECT_EQ(v.y, e.y);
+    }
+}
+
+TEST(Guion, KeysArriveAsDosCodes) {
+    const struct {
+        const char* linea;
+        std::vector<int> codigos;
+    } casos[] = {
+        {"key esc", {27}},      {"key enter", {13}},   {"key backspace", {8}},  {"key tab", {9}},
+        {"key up", {0, 72}},    {"key down", {0, 80}}, {"key left", {0, 75}},   {"key right", {0, 77}},
+        {"key 65", {65}},       {"key 0", {0}},        {"key 255", {255}},      {"key 'a'", {97}},
+        {"key ' '", {32}},      {"key '''", {39}},     {"key '\xC3\xB1'", {164}}, {"key '\xC3\x91'", {165}},
+        {"key '#'", {35}},      {"type Hola, #1", {'H', 'o', 'l', 'a', ',', ' ', '#', '1'}},
+        {"type  two  spaces", {' ', 't', 'w', 'o', ' ', ' ', 's', 'p', 'a', 'c', 'e', 's'}},
+        {"type a\xC3\xB1o", {'a', 164, 'o'}},
+    };
+    for (const auto& c : casos) {
+        prueba::arranca(std::string(c.linea) + "\nwait 100000\n");
+        EXPECT_EQ(teclas_esperando(), c.codigos) << c.linea;
+    }
+}
+
+TEST(Guion, KeysAndPointerCommandsReachTheProgramInScriptOrder) {
+    prueba::arranca("key 'a'\nmove 10 10\nkey 'b'\nclick 20 20\nwait 100000\n");
+    // A mouse read before the first key was taken changes nothing.
+    EXPECT_EQ(lee_raton().x, 320);
+    EXPECT_EQ(lee_raton().x, 320);
+    EXPECT_TRUE(dos::kbhit());
+    EXPECT_EQ(dos::getch(), 'a');
+    EXPECT_FALSE(dos::kbhit()); // the move is next, and only a mouse read sees it
+    EXPECT_EQ(lee_raton().x, 10);
+    EXPECT_EQ(dos::getch(), 'b');
+    const lectura_raton clic = lee_raton();
+    EXPECT_EQ(clic.x, 20);
+    EXPECT_EQ(clic.l, 1);
+}
+
+TEST(Guion, AWaitingGetchCountsAPendingMoveAsSeen) {
+    prueba::arranca("move 50 60\nkey 'z'\nwait 100000\n");
+    EXPECT_EQ(dos::getch(), 'z');
+    EXPECT_EQ(lee_raton().x, 50);
+}
+
+TEST(Guion, WaitLetsTheVirtualClockRunOneMillisecondPerRead) {
+    prueba::arranca("wait 250\nkey 'x'\nwait 100000\n");
+    int lecturas = 0;
+    while (!dos::kbhit()) ++lecturas;
+    EXPECT_EQ(prueba::milisegundos(), 250u);
+    EXPECT_GE(lecturas, 250);
+    EXPECT_LE(lecturas, 252);
+    // A delay inside a wait counts toward it.
+    prueba::arranca("wait 1000\nkey 'y'\nwait 100000\n");
+    dos::kbhit();
+    dos::delay(990);
+    lecturas = 0;
+    while (!dos::kbhit()) ++lecturas;
+    EXPECT_LE(lecturas, 12);
+    EXPECT_GE(prueba::milisegundos(), 1000u);
+}
+
+TEST(Guion, ShotsShowTheScreenWithoutThePointer) {
+    const auto carpeta = std::filesystem::temp_directory_path() / "quorrel_guion";
+    std::filesystem::create_directories(carpeta);
+    const std::string texto = (carpeta / "texto.png").string(), grafico = (carpeta / "grafico.png").string();
+    prueba::arranca("shot " + texto + "\nkey 'a'\nmove 11 11\nshot " + grafico + "\nwait 100000\n");
+    dos::kbhit(); // the text-mode shot
+    std::int16_t d = 0, mo = 0;
+    initgraph(&d, &mo, "");
+    setfillstyle(RELLENO_SOLIDO, 4);
+    bar(10, 10, 12, 12);
+    sacar_raton();
+    dos::getch();
+    lee_raton(); // sees the move; the shot follows at the next read
+    dos::kbhit();
+    png::imagen t, g;
+    ASSERT_EQ(png::lee(texto, t), "");
+    ASSERT_EQ(png::lee(grafico, g), "");
+    EXPECT_EQ(t.ancho, 640);
+    EXPECT_EQ(t.alto, 400);
+    EXPECT_EQ(g.ancho, 640);
+    EXPECT_EQ(g.alto, 480);
+    // Under the visible pointer only the picture: the bar, in colour 4's red.
+    EXPECT_EQ(g.pixeles[11 * 640 + 11] & 0xFFFFFF, 0xAA0000u);
+    EXPECT_EQ(g.pixeles[13 * 640 + 13] & 0xFFFFFF, 0u);
+    std::filesystem::remove_all(carpeta);
+}
+
+class GuionMuerte : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(GuionMuerte, LinesThatCannotBeReadStopTheRunWithStatus2) {
+    const struct {
+        const char* guion;
+        const char* mensaje;
+    } casos[] = {
+        {"jump 1 2", "line 1: unknown command 'jump'"},
+        {"# ok\n\nmove 10", "line 3: expected X and Y"},
+        {"move 640 0", "line 1: x '640' is not a screen column 0-639"},
+        {"move 0 480", "line 1: y '480' is not a screen row 0-479"},
+        {"move a 1", "line 1: x 'a' is not"},
+        {"move 1 2 3", "line 1: unexpected '3' after move"},
+        {"click 1 2 middle", "line 1: unknown button 'middle'"},
+        {"press up", "line 1: unknown button 'up'"},
+        {"release now", "line 1: unexpected 'now' after release"},
+        {"key", "line 1: key needs a key"},
+        {"key 256", "line 1: unknown key '256'"},
+        {"key 'ab'", "line 1: unknown key ''ab''"},
+        {"key f1", "line 1: unknown key 'f1'"},
+        {"type", "line 1: type needs a text"},
+        {"wait", "line 1: wait needs milliseconds"},
+        {"wait -5", "line 1: wait needs milliseconds"},
+        {"shot", "line 1: shot needs a file"},
+        {"move 1 1\r\nkey esc\r\nfly\r\n", "line 3: unknown command 'fly'"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EXIT(prueba::arranca(c.guion), testing::ExitedWithCode(2),
+                    std::string("^QUORREL_SCRIPT ") + c.mensaje)
+            << c.guion;
+}
+
+TEST_F(GuionMuerte, AScriptThatRunsOutEndsTheRunWithStatus3) {
+    const char* const mensaje = "^QUORREL_SCRIPT: the script ran out while the program waits for input\n$";
+    EXPECT_EXIT(
+        {
+            prueba::arranca("");
+            dos::kbhit();
+        },
+        testing::ExitedWithCode(3), mensaje);
+    EXPECT_EXIT(
+        {
+            prueba::arranca("key 'a'\nclick 3 3\n");
+            dos::getch();
+            lee_raton();
+            dos::getch(); // nothing more will come
+        },
+        testing::ExitedWithCode(3), mensaje);
+}
+
+TEST_F(GuionMuerte, AProgramThatNeverTakesTheNextCommandDoesNotHang) {
+    EXPECT_EXIT(
+        {
+            prueba::arranca("key 'a'\nwait 100000\n");
+            for (;;) lee_raton(); // only the keyboard would see the key
+        },
+        testing::ExitedWithCode(3), "^QUORREL_SCRIPT: the program keeps polling");
+}
+
+} // namespace

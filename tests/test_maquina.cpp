@@ -1,0 +1,314 @@
+// The machine below the graphics: the pointer driver and the toolkit's wrappers, the text
+// screen and the console, the retrace bit, the speaker's tones, the clock and the settings.
+#include "platform/dos.h"
+#include "platform/graficos.h"
+#include "platform/maquina.h"
+#include "platform/prueba.h"
+#include "toolkit/raton.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+// Keeps the headless machine alive for many reads without any input arriving.
+const char* const SIN_ENTRADA = "wait 86400000\n";
+
+dos::REGS raton(std::uint16_t funcion) {
+    dos::REGS r{};
+    r.ax = funcion;
+    dos::int86(0x33, &r, &r);
+    return r;
+}
+
+TEST(Raton, TheDriverCountsHidesAndIgnoresExtraShows) {
+    const struct {
+        const char* pasos; // s show, h hide, r reset
+        bool visible;
+        int ocultaciones;
+    } casos[] = {
+        {"", false, 1},      {"s", true, 0},       {"ss", true, 0},     {"sss h", false, 1},
+        {"shh", false, 2},   {"shhs", false, 1},   {"shhss", true, 0},  {"hhh sss", false, 1},
+        {"hhhssss", true, 0}, {"ssr", false, 1},  {"shhhr s", true, 0},
+    };
+    for (const auto& c : casos) {
+        prueba::arranca(SIN_ENTRADA);
+        for (const char* p = c.pasos; *p; ++p) {
+            if (*p == 's') sacar_raton();
+            if (*p == 'h') borrar_raton();
+            if (*p == 'r') raton(0);
+        }
+        EXPECT_EQ(prueba::puntero_visible(), c.visible) << c.pasos;
+        EXPECT_EQ(prueba::ocultaciones(), c.ocultaciones) << c.pasos;
+    }
+}
+
+TEST(Raton, ResetAnswersAndCentresThePointer) {
+    prueba::arranca("move 10 20\n" + std::string(SIN_ENTRADA));
+    EXPECT_EQ(raton(3).cx, 10);
+    sacar_raton();
+    const dos::REGS r = raton(0);
+    EXPECT_EQ(r.ax, 0xFFFF);
+    EXPECT_EQ(r.bx, 2);
+    EXPECT_FALSE(prueba::puntero_visible());
+    const dos::REGS p = raton(3);
+    EXPECT_EQ(p.cx, 320);
+    EXPECT_EQ(p.dx, 240);
+}
+
+TEST(Raton, ButtonWordToTheWrappersFlags) {
+    const struct {
+        unsigned bx;
+        std::uint8_t izquierdo, derecho;
+    } casos[] = {{0, 0, 0}, {1, 1, 0}, {2, 0, 1}, {3, 1, 1}, {4, 0, 0}, {5, 0, 0}, {6, 0, 0}, {7, 0, 0}};
+    prueba::arranca("move 123 456\n" + std::string(SIN_ENTRADA));
+    for (const auto& c : casos) {
+        maquina::m().in.botones = c.bx;
+        std::uint8_t l = 9, r = 9;
+        std::int16_t x = 0, y = 0;
+        GET_MOUSE_BUTTON(l, r, x, y);
+        EXPECT_EQ(outregs.bx, c.bx);
+        EXPECT_EQ(l, c.izquierdo) << "bx " << c.bx;
+        EXPECT_EQ(r, c.derecho) << "bx " << c.bx;
+        EXPECT_EQ(x, 123);
+        EXPECT_EQ(y, 456);
+    }
+}
+
+TEST(Raton, AQuickClickIsReadOnceAsDown) {
+    prueba::arranca("click 30 40 right\n" + std::string(SIN_ENTRADA));
+    std::uint8_t l, r;
+    std::int16_t x, y;
+    GET_MOUSE_BUTTON(l, r, x, y);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(l, 0);
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+    GET_MOUSE_BUTTON(l, r, x, y);
+    EXPECT_EQ(r, 0);
+}
+
+TEST(Raton, TheWrappersUseTheDriverFunctions) {
+    prueba::arranca(SIN_ENTRADA);
+    sacar_raton();
+    EXPECT_EQ(inregs.ax, 1);
+    borrar_raton();
+    EXPECT_EQ(inregs.ax, 2);
+    std::uint8_t l, r;
+    std::int16_t x, y;
+    GET_MOUSE_BUTTON(l, r, x, y);
+    EXPECT_EQ(inregs.ax, 3);
+}
+
+// -------- text screen and console --------
+
+std::string fila(int f) {
+    std::string s;
+    for (int c = 0; c < 80; ++c) s += static_cast<char>(prueba::caracter(c, f));
+    const auto fin = s.find_last_not_of(' ');
+    return fin == std::string::npos ? "" : s.substr(0, fin + 1);
+}
+
+TEST(Consola, CoutWritesAtTheCursorAndToTheRealOutput) {
+    prueba::arranca("");
+    dos::gotoxy(5, 3);
+    testing::internal::CaptureStdout();
+    std::cout << "x=" << 12 << "," << -7 << std::flush;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "x=12,-7");
+    EXPECT_EQ(fila(2), "    x=12,-7");
+    EXPECT_EQ(prueba::atributo(4, 2), 7);
+    dos::gotoxy(1, 1);
+    std::cout << "ab\ncd\r" << 'E' << std::flush;
+    EXPECT_EQ(fila(0), "ab");
+    EXPECT_EQ(fila(1), "Ed");
+}
+
+TEST(Consola, LinesWrapAtColumn80AndTheScreenScrolls) {
+    prueba::arranca("");
+    dos::gotoxy(78, 1);
+    std::cout << "ABCD" << std::flush;
+    EXPECT_EQ(fila(0), std::string(77, ' ') + "ABC");
+    EXPECT_EQ(fila(1), "D");
+    dos::gotoxy(1, 25);
+    std::cout << "last\nnext" << std::flush;
+    EXPECT_EQ(fila(23), "last");
+    EXPECT_EQ(fila(24), "next");
+    EXPECT_EQ(fila(0), "D"); // the first row went off the top
+}
+
+TEST(Consola, TextModeCallClearsTheScreenAndHomesTheCursor) {
+    prueba::arranca("");
+    std::int16_t d = 0, mo = 0;
+    initgraph(&d, &mo, "");
+    closegraph();
+    std::cout << "\n\nbasura" << std::flush;
+    dos::REGS r{};
+    r.ax = 3;
+    dos::int86(0x10, &r, &r);
+    for (int f = 0; f < 25; ++f) EXPECT_EQ(fila(f), "") << f;
+    EXPECT_EQ(prueba::atributo(10, 10), 7);
+    std::cout << "Hola" << std::flush;
+    EXPECT_EQ(fila(0), "Hola");
+    int ancho, alto;
+    const auto rgb = prueba::imagen(ancho, alto);
+    EXPECT_EQ(ancho, 640);
+    EXPECT_EQ(alto, 400);
+    // The glyphs are light grey on black, inside the first cells.
+    int grises = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) grises += rgb[y * 640 + x] == 0xAAAAAA;
+    EXPECT_GT(grises, 20);
+    for (int y = 16; y < 400; ++y) ASSERT_EQ(rgb[y * 640 + 3], 0u);
+}
+
+TEST(Consola, InGraphicsModeCharactersAreDrawnIntoThePicture) {
+    prueba::arranca("");
+    std::int16_t d = 0, mo = 0;
+    initgraph(&d, &mo, "");
+    dos::gotoxy(3, 2);
+    std::cout << "88" << std::flush;
+    int tinta = 0, fuera = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const bool dentro = x >= 16 && x < 32 && y >= 16 && y < 32;
+            (dentro ? tinta : fuera) += getpixel(x, y) != 0;
+        }
+    EXPECT_GT(tinta, 20);
+    EXPECT_EQ(fuera, 0);
+}
+
+// -------- retrace, tones, clock --------
+
+TEST(Retrazo, TheWaitForTheNextRetraceTakesAboutOneFrame) {
+    prueba::arranca("");
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        const std::uint64_t antes = prueba::milisegundos();
+        int lecturas = 0;
+        while (dos::inportb(0x3DA) & 8) ++lecturas;
+        while (!(dos::inportb(0x3DA) & 8)) ++lecturas;
+        const std::uint64_t pasado = prueba::milisegundos() - antes;
+        EXPECT_GE(pasado, 15u) << vuelta;
+        EXPECT_LE(pasado, 17u) << vuelta;
+        EXPECT_LE(lecturas, 4); // each read that would repeat itself waits instead of spinning
+    }
+}
+
+TEST(Tonos, EachToneIsLoggedWithItsVirtualLength) {
+    const auto carpeta = std::filesystem::temp_directory_path() / "quorrel_tonos";
+    std::filesystem::create_directories(carpeta);
+    const std::string archivo = (carpeta / "tonos.txt").string();
+    std::filesystem::remove(archivo);
+    setenv("QUORREL_TONES", archivo.c_str(), 1);
+    prueba::arranca("");
+    dos::sound(440);
+    dos::delay(100);
+    dos::sound(440); // the same tone goes on
+    dos::delay(20);
+    dos::sound(880);
+    dos::delay(50);
+    dos::nosound();
+    dos::delay(30);
+    dos::nosound();
+    dos::sound(1000);
+    dos::delay(5);
+    dos::sound(0);
+    unsetenv("QUORREL_TONES");
+    const std::vector<std::pair<unsigned, unsigned>> esperado = {{440, 120}, {880, 50}, {1000, 5}};
+    ASSERT_EQ(prueba::tonos().size(), esperado.size());
+    for (std::size_t i = 0; i < esperado.size(); ++i) {
+        EXPECT_EQ(prueba::tonos()[i].hercios, esperado[i].first);
+        EXPECT_EQ(prueba::tonos()[i].milisegundos, esperado[i].second);
+    }
+    std::ifstream f(archivo);
+    std::stringstream todo;
+    todo << f.rdbuf();
+    EXPECT_EQ(todo.str(), "440 120\n880 50\n1000 5\n");
+    std::filesystem::remove_all(carpeta);
+}
+
+TEST(Reloj, GettimeStartsAtTheSettingAndFollowsTheVirtualClock) {
+    const struct {
+        const char* ajuste;
+        unsigned ms;
+        int hora, minuto, segundo, centesima;
+    } casos[] = {
+        {nullptr, 0, 12, 0, 0, 0},
+        {"07:45", 0, 7, 45, 0, 0},
+        {"07:45", 61250, 7, 46, 1, 25},
+        {"23:59", 120000, 0, 1, 0, 0},
+    };
+    for (const auto& c : casos) {
+        if (c.ajuste)
+            setenv("QUORREL_CLOCK", c.ajuste, 1);
+        else
+            unsetenv("QUORREL_CLOCK");
+        prueba::arranca("");
+        dos::delay(c.ms);
+        dos::time t{};
+        dos::gettime(&t);
+        EXPECT_EQ(t.ti_hour, c.hora) << (c.ajuste ? c.ajuste : "unset") << " +" << c.ms;
+        EXPECT_EQ(t.ti_min, c.minuto);
+        EXPECT_EQ(t.ti_sec, c.segundo);
+        EXPECT_EQ(t.ti_hund, c.centesima);
+    }
+    unsetenv("QUORREL_CLOCK");
+}
+
+// -------- settings --------
+
+class Ajustes : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(Ajustes, ABadClockEndsTheStartWithStatus2) {
+    for (const char* malo : {"7:45", "24:00", "12:60", "noon", "12:3x", ""}) {
+        EXPECT_EXIT(
+            {
+                setenv("QUORREL_CLOCK", malo, 1);
+                prueba::arranca("");
+            },
+            testing::ExitedWithCode(2), "^QUORREL_CLOCK: .*'")
+            << malo;
+    }
+}
+
+TEST_F(Ajustes, ABadVideoSettingIsNamed) {
+    EXPECT_EXIT(
+        {
+            setenv("QUORREL_VIDEO", "vga", 1);
+            getpixel(0, 0);
+        },
+        testing::ExitedWithCode(2), "^QUORREL_VIDEO: unknown value 'vga'");
+}
+
+TEST_F(Ajustes, TheFirstCallStartsTheMachineFromTheSettings) {
+    // A fresh process: headless from QUORREL_VIDEO, the script from QUORREL_SCRIPT.
+    const auto carpeta = std::filesystem::temp_directory_path() / "quorrel_ajustes";
+    std::filesystem::create_directories(carpeta);
+    const std::string guion = (carpeta / "guion.txt").string();
+    std::ofstream(guion) << "key 'q'\n";
+    EXPECT_EXIT(
+        {
+            setenv("QUORREL_VIDEO", "headless", 1);
+            setenv("QUORREL_SCRIPT", guion.c_str(), 1);
+            const int tecla = dos::getch();
+            std::exit(tecla == 'q' && !prueba::puntero_visible() && prueba::caracter(0, 0) == ' ' ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            setenv("QUORREL_VIDEO", "headless", 1);
+            setenv("QUORREL_SCRIPT", (carpeta / "no_such_script").c_str(), 1);
+            dos::kbhit();
+        },
+        testing::ExitedWithCode(2), "^QUORREL_SCRIPT: cannot read");
+    std::filesystem::remove_all(carpeta);
+}
+
+} // namespace
