@@ -175,13 +175,23 @@ bool examina(const unidad& u, const std::string& ruta_host, struct stat& st) {
 
 bool busca_en_carpeta(const std::string& carpeta_host, const std::string& nombre,
                       std::string& ruta_host) {
-    for (const entrada_host& e : lista_carpeta(carpeta_host)) {
-        if (e.dos == nombre) {
-            ruta_host = une(carpeta_host, e.host);
-            return true;
-        }
+    // Of the host names that read as `nombre`, the upper-case one comes first in byte order:
+    // when it is there, the folder need not be read.
+    struct stat st {};
+    ruta_host = une(carpeta_host, host_de_dos(nombre));
+    if (::lstat(ruta_host.c_str(), &st) == 0) return true;
+    DIR* d = ::opendir(carpeta_host.c_str());
+    if (d == nullptr) return false;
+    std::string hallado, dos;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string host = e->d_name;
+        if ((hallado.empty() || host < hallado) && dos_de_host(host, dos) && dos == nombre)
+            hallado = host;
     }
-    return false;
+    ::closedir(d);
+    if (hallado.empty()) return false;
+    ruta_host = une(carpeta_host, hallado);
+    return true;
 }
 
 bool resuelve_carpeta(const unidad& u, const std::vector<std::string>& partes, std::string& host) {

@@ -164,10 +164,25 @@ TEST_F(Disco, LosNombresSeBuscanSinMirarMayusculasYNoSeDuplican) {
 }
 
 TEST_F(Disco, DeDosNombresQueSoloDifierenEnMayusculasValeElPrimeroEnOrdenDeBytes) {
-    escribe(c / "dup.txt", "minusculas");
-    escribe(c / "DUP.TXT", "mayusculas");
-    EXPECT_EQ(lee_dos("dup.txt"), "mayusculas");
-    EXPECT_EQ(busca("*.*", dos::A_CARPETA), (std::vector<std::string>{"DUP.TXT 32"}));
+    const std::vector<std::vector<std::string>> casos = {
+        {"dup.txt", "DUP.TXT"},
+        {"dup.txt", "dUp.txt", "Dup.txt"},
+        {"\xC3\xB1" "u.txt", "\xC3\x91" "u.txt"},
+    };
+    for (const std::vector<std::string>& hosts : casos) {
+        SCOPED_TRACE(hosts.front());
+        fs::remove_all(c);
+        fs::create_directories(c);
+        for (const std::string& h : hosts) escribe(c / h, h);
+        const std::string primero = *std::min_element(hosts.begin(), hosts.end());
+        dos::find_t f;
+        ASSERT_EQ(dos::_dos_findfirst("*.*", dos::A_CARPETA, &f), 0u);
+        EXPECT_NE(dos::_dos_findnext(&f), 0u); // listed once
+        EXPECT_EQ(lee_dos(f.name), primero);
+        EXPECT_EQ(reemplaza(f.name, "nuevo"), dos::escritura::bien);
+        EXPECT_EQ(lee(c / primero), "nuevo");
+        EXPECT_EQ(nombres(c).size(), hosts.size());
+    }
 }
 
 TEST_F(Disco, ComodinesSobreLosNombresOchoPuntoTres) {
