@@ -278,6 +278,15 @@ TEST_F(Ajustes, ABadClockEndsTheStartWithStatus2) {
     }
 }
 
+TEST_F(Ajustes, AToneLogThatCannotBeWrittenIsNamed) {
+    EXPECT_EXIT(
+        {
+            setenv("QUORREL_TONES", "/nonexistent-folder/tones.txt", 1);
+            prueba::arranca("");
+        },
+        testing::ExitedWithCode(2), "^QUORREL_TONES: cannot write '/nonexistent-folder/tones.txt'");
+}
+
 TEST_F(Ajustes, ABadVideoSettingIsNamed) {
     EXPECT_EXIT(
         {

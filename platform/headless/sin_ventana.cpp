@@ -330,7 +330,15 @@ bool lee_ajustes(std::string& error) {
         }
         g.minutos_inicio = static_cast<int>(h * 60 + mi);
     }
-    if (const char* tonos = std::getenv("QUORREL_TONES")) g.archivo_tonos = tonos;
+    if (const char* tonos = std::getenv("QUORREL_TONES"); tonos && *tonos) {
+        std::FILE* f = std::fopen(tonos, "a");
+        if (f == nullptr) {
+            error = std::string("QUORREL_TONES: cannot write '") + tonos + "'";
+            return false;
+        }
+        std::fclose(f);
+        g.archivo_tonos = tonos;
+    }
     std::string texto;
     if (hay_guion_dado) {
         texto = guion_dado;
