@@ -270,7 +270,7 @@ destino localiza(const char* ruta) {
 bool solo_lectura(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
 
 struct modo_host {
-    char texto[3] = {};
+    std::string texto; // the host's mode
     bool escribe = false;
     bool crea = false;
 };
@@ -283,8 +283,7 @@ bool lee_modo(const char* modo, modo_host& m) {
         if ((*c != '+' && *c != 'b' && *c != 't') || visto) return false;
         visto = true;
     }
-    m.texto[0] = modo[0];
-    m.texto[1] = mas ? '+' : '\0';
+    m.texto = std::string(1, modo[0]) + (mas ? "+" : "");
     m.escribe = mas || modo[0] != 'r';
     m.crea = modo[0] != 'r';
     return true;
@@ -356,7 +355,7 @@ std::FILE* fopen(const char* ruta, const char* modo) {
         return nullptr;
     }
     if (d.que != lugar::archivo && !(d.que == lugar::nuevo && m.crea)) return nullptr;
-    return std::fopen(d.host.c_str(), m.texto);
+    return std::fopen(d.host.c_str(), m.texto.c_str());
 }
 
 int unlink(const char* ruta) {

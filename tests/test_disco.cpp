@@ -263,6 +263,14 @@ TEST_F(Disco, CadaRegistroLlevaSuBusquedaYUnaNuevaEmpiezaDeCero) {
 
     dos::find_t nunca{};
     EXPECT_NE(dos::_dos_findnext(&nunca), 0u);
+
+    // A search that has reported its last entry holds no host folder open.
+    const auto abiertos = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+    };
+    const auto antes = abiertos();
+    EXPECT_EQ(busca("*.*", dos::A_CARPETA).size(), 3u);
+    EXPECT_EQ(abiertos(), antes);
 }
 
 TEST_F(Disco, PuntoPuntoEnLaRaizSeRechaza) {
@@ -305,6 +313,9 @@ TEST_F(Disco, UnidadAAusenteYLuegoPresente) {
     dos::setdisk(2);
     EXPECT_EQ(dos::getdisk(), 2);
     EXPECT_EQ(lee_dos("A:\\DATOS\\..\\DATOS\\ETAPA2.001"), "diskette");
+    EXPECT_EQ(busca("a:*.*", dos::A_CARPETA), (std::vector<std::string>{"DATOS 16"}));
+    EXPECT_EQ(busca("A:\\DATOS\\*.001", 0), (std::vector<std::string>{"ETAPA2.001 32"}));
+    EXPECT_EQ(busca("*.*", dos::A_CARPETA), (std::vector<std::string>{})); // C: is current again
     EXPECT_EQ(dos::_chdrive(2), -1);
     EXPECT_EQ(dos::getdisk(), 2);
 }
