@@ -117,12 +117,9 @@ analisis analiza_ruta(const char* texto, ruta_dos& ruta) {
         while (fin < s.size() && !separador(s[fin])) ++fin;
         const std::string parte(s.substr(0, fin));
         s.remove_prefix(fin);
-        bool final = true;
-        if (!s.empty()) {
-            s.remove_prefix(1);
-            final = false;
-        }
-        ruta.solo_carpeta = s.empty() && !final;
+        // A separator that ends the text is accepted after a folder.
+        ruta.solo_carpeta = s.size() == 1;
+        if (!s.empty()) s.remove_prefix(1);
         if (parte.empty()) return analisis::invalida; // two separators in a row
         if (parte == "." || parte == "..") {
             if (parte == "..") {
@@ -136,7 +133,7 @@ analisis analiza_ruta(const char* texto, ruta_dos& ruta) {
         if (!nombre_dos(parte, nombre)) return analisis::invalida;
         ruta.partes.push_back(nombre);
     }
-    std::size_t largo = 3; // X:\ .
+    std::size_t largo = 3; // "X:\"
     for (const std::string& p : ruta.partes) largo += p.size() + 1;
     if (!ruta.partes.empty()) --largo;
     return largo <= LARGO_RUTA ? analisis::bien : analisis::invalida;
