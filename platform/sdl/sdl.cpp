@@ -169,7 +169,6 @@ bool abre(std::string& error) {
     flecha = crea_flecha();
     SDL_ShowCursor(SDL_DISABLE); // the program's own arrow stands for it
     SDL_StartTextInput();
-    sdl::abre_sonido();
     estado = sdl::presentado{};
     dibuja();
     return true;
@@ -267,6 +266,7 @@ void espera(unsigned milisegundos) {
         SDL_Delay(milisegundos);
         return;
     }
+    sdl::reposa_sonido(reloj());
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(milisegundos, 1000000u)));
 }
 
@@ -295,7 +295,7 @@ void presenta(const fotograma& f) {
     dibuja();
 }
 
-void tono(unsigned hercios) { sdl::pon_tono(hercios); }
+void tono(unsigned hercios) { sdl::pon_tono(hercios, reloj()); }
 
 } // namespace
 

@@ -1,0 +1,140 @@
+// Cost of the SDL window backend: what an idle editor costs of one core, how soon a pointer
+// move shows on screen, and what one frame costs to present. Needs a display: run it as
+//   xvfb-run -a -s "-screen 0 1600x1200x24" build/bench/bench_sdl
+#include "platform/backend.h"
+#include "platform/dos.h"
+#include "platform/graficos.h"
+#include "platform/sdl/sdl.h"
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using reloj_pared = std::chrono::steady_clock;
+
+double segundos_de_cpu() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso); // every thread of the process, SDL's own included
+    return static_cast<double>(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) +
+           static_cast<double>(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+}
+
+dos::REGS lee_raton() {
+    dos::REGS r{};
+    r.ax = 3;
+    dos::REGS salida{};
+    dos::int86(0x33, &r, &salida);
+    return salida;
+}
+
+// The machine in graphics mode on the SDL backend, with a picture and the pointer shown.
+bool prepara_maquina() {
+    static bool hecho = false;
+    if (!hecho) {
+        setenv("QUORREL_VIDEO", "sdl", 0);
+        std::int16_t controlador = 0, modo = 0;
+        initgraph(&controlador, &modo, "");
+        for (int i = 0; i < 16; ++i) {
+            setfillstyle(RELLENO_SOLIDO, i);
+            bar(i * 40, 0, i * 40 + 39, 479);
+        }
+        dos::REGS r{};
+        r.ax = 1;
+        dos::int86(0x33, &r, &r);
+        hecho = true;
+    }
+    return maquina::sdl::ventana_abierta() != nullptr;
+}
+
+// The editor's loop with nothing happening: a key poll and a mouse read, over and over.
+void BM_editor_ocioso(benchmark::State& state) {
+    if (!prepara_maquina()) {
+        state.SkipWithError("no SDL window");
+        return;
+    }
+    double cpu = 0, pared = 0, lecturas = 0;
+    for (auto _ : state) {
+        double cpu0 = segundos_de_cpu();
+        auto t0 = reloj_pared::now();
+        auto fin = t0 + std::chrono::seconds(3);
+        while (reloj_pared::now() < fin) {
+            benchmark::DoNotOptimize(dos::kbhit());
+            benchmark::DoNotOptimize(lee_raton());
+            lecturas += 1;
+        }
+        cpu += segundos_de_cpu() - cpu0;
+        pared += std::chrono::duration<double>(reloj_pared::now() - t0).count();
+    }
+    state.counters["nucleo_%"] = 100 * cpu / pared;
+    state.counters["lecturas_por_s"] = lecturas / pared;
+}
+BENCHMARK(BM_editor_ocioso)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// From a real pointer move (warped in the window system) to the presented frame that shows the
+// arrow there, while the program polls as the editor does.
+void BM_puntero_hasta_verse(benchmark::State& state) {
+    if (!prepara_maquina()) {
+        state.SkipWithError("no SDL window");
+        return;
+    }
+    SDL_Window* ventana = maquina::sdl::ventana_abierta();
+    int ancho = 0, alto = 0;
+    SDL_GetWindowSize(ventana, &ancho, &alto);
+    int escala = ancho / ANCHO_PANTALLA;
+    const maquina::sdl::presentado& visto = maquina::sdl::ultimo_presentado();
+    double suma_ms = 0, peor_ms = 0, fotogramas = 0, veces = 0, perdidas = 0;
+    int paso = 0;
+    for (auto _ : state) {
+        int x = 100 + (paso * 37) % 400, y = 100 + (paso * 53) % 300;
+        ++paso;
+        std::uint64_t antes = visto.fotogramas;
+        std::uint64_t desde = maquina::backend_sdl().reloj();
+        SDL_WarpMouseInWindow(ventana, x * escala, y * escala);
+        auto limite = reloj_pared::now() + std::chrono::seconds(1);
+        while (!(visto.puntero_x == x && visto.puntero_y == y && visto.fotogramas > antes) &&
+               reloj_pared::now() < limite) {
+            benchmark::DoNotOptimize(dos::kbhit());
+            benchmark::DoNotOptimize(lee_raton());
+        }
+        if (visto.puntero_x != x || visto.puntero_y != y) {
+            perdidas += 1;
+            continue;
+        }
+        double ms = static_cast<double>(visto.reloj - desde) / 1000.0;
+        suma_ms += ms;
+        peor_ms = std::max(peor_ms, ms);
+        fotogramas += static_cast<double>(visto.fotogramas - antes);
+        veces += 1;
+    }
+    state.counters["ms_medio"] = veces > 0 ? suma_ms / veces : 0;
+    state.counters["ms_peor"] = peor_ms;
+    state.counters["fotogramas_hasta_verse"] = veces > 0 ? fotogramas / veces : 0;
+    state.counters["no_vistos"] = perdidas;
+}
+BENCHMARK(BM_puntero_hasta_verse)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Uploading and showing one whole 640 x 480 frame with the arrow.
+void BM_presenta_fotograma(benchmark::State& state) {
+    if (!prepara_maquina()) {
+        state.SkipWithError("no SDL window");
+        return;
+    }
+    std::vector<std::uint32_t> pixeles(ANCHO_PANTALLA * ALTO_PANTALLA);
+    std::uint32_t color = 0;
+    for (auto _ : state) {
+        color += 0x010203;
+        for (std::uint32_t& p : pixeles) p = color & 0xFFFFFF;
+        maquina::backend_sdl().presenta({pixeles.data(), ANCHO_PANTALLA, ALTO_PANTALLA, true, 320, 240});
+    }
+}
+BENCHMARK(BM_presenta_fotograma)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

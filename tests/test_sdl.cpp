@@ -1,0 +1,611 @@
+// The SDL window backend: its key translation (called directly), and the real backend run
+// under a private Xvfb server with a small program of the machine's own (ventana_sdl).
+#include "platform/sdl/teclado.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+// After gtest: Xlib's macros (None, Bool, ...) would break its templates.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+extern char** environ;
+
+namespace {
+
+using maquina::sdl::efecto_tecla;
+using codigos = std::vector<unsigned char>;
+
+codigos en_vector(const std::deque<unsigned char>& d) { return codigos(d.begin(), d.end()); }
+
+// ---------------------------------------------------------------- key translation
+
+struct caso_tecla {
+    const char* nombre;
+    SDL_Scancode tecla;
+    Uint16 modificadores;
+    efecto_tecla efecto;
+    codigos esperados;
+};
+
+TEST(teclado_sdl, teclas_sin_texto_dan_sus_codigos_dos) {
+    const caso_tecla casos[] = {
+        {"Esc", SDL_SCANCODE_ESCAPE, KMOD_NONE, efecto_tecla::entregada, {27}},
+        {"Enter", SDL_SCANCODE_RETURN, KMOD_NONE, efecto_tecla::entregada, {13}},
+        {"keypad Enter", SDL_SCANCODE_KP_ENTER, KMOD_NUM, efecto_tecla::entregada, {13}},
+        {"Shift+Enter", SDL_SCANCODE_RETURN, KMOD_LSHIFT, efecto_tecla::entregada, {13}},
+        {"Backspace", SDL_SCANCODE_BACKSPACE, KMOD_NONE, efecto_tecla::entregada, {8}},
+        {"Tab", SDL_SCANCODE_TAB, KMOD_NONE, efecto_tecla::entregada, {9}},
+        {"up", SDL_SCANCODE_UP, KMOD_NONE, efecto_tecla::entregada, {0, 72}},
+        {"down", SDL_SCANCODE_DOWN, KMOD_NONE, efecto_tecla::entregada, {0, 80}},
+        {"left", SDL_SCANCODE_LEFT, KMOD_NONE, efecto_tecla::entregada, {0, 75}},
+        {"right", SDL_SCANCODE_RIGHT, KMOD_NUM, efecto_tecla::entregada, {0, 77}},
+        {"Home", SDL_SCANCODE_HOME, KMOD_NONE, efecto_tecla::entregada, {0, 71}},
+        {"End", SDL_SCANCODE_END, KMOD_NONE, efecto_tecla::entregada, {0, 79}},
+        {"PgUp", SDL_SCANCODE_PAGEUP, KMOD_NONE, efecto_tecla::entregada, {0, 73}},
+        {"PgDn", SDL_SCANCODE_PAGEDOWN, KMOD_NONE, efecto_tecla::entregada, {0, 81}},
+        {"Ins", SDL_SCANCODE_INSERT, KMOD_NONE, efecto_tecla::entregada, {0, 82}},
+        {"Del", SDL_SCANCODE_DELETE, KMOD_NONE, efecto_tecla::entregada, {0, 83}},
+        {"F1", SDL_SCANCODE_F1, KMOD_NONE, efecto_tecla::entregada, {0, 59}},
+        {"F2", SDL_SCANCODE_F2, KMOD_NONE, efecto_tecla::entregada, {0, 60}},
+        {"F5", SDL_SCANCODE_F5, KMOD_NONE, efecto_tecla::entregada, {0, 63}},
+        {"F9", SDL_SCANCODE_F9, KMOD_NONE, efecto_tecla::entregada, {0, 67}},
+        {"F10", SDL_SCANCODE_F10, KMOD_NONE, efecto_tecla::entregada, {0, 68}},
+        {"keypad 8, Num Lock off", SDL_SCANCODE_KP_8, KMOD_NONE, efecto_tecla::entregada, {0, 72}},
+        {"keypad 3, Num Lock off", SDL_SCANCODE_KP_3, KMOD_NONE, efecto_tecla::entregada, {0, 81}},
+        {"keypad ., Num Lock off", SDL_SCANCODE_KP_PERIOD, KMOD_NONE, efecto_tecla::entregada, {0, 83}},
+        // With Num Lock on the keypad types digits: they come as text, not here.
+        {"keypad 8, Num Lock on", SDL_SCANCODE_KP_8, KMOD_NUM, efecto_tecla::ninguno, {}},
+        {"Alt+Enter", SDL_SCANCODE_RETURN, KMOD_LALT, efecto_tecla::pantalla_completa, {}},
+        {"AltGr+keypad Enter", SDL_SCANCODE_KP_ENTER, KMOD_RALT, efecto_tecla::pantalla_completa, {}},
+        // Printable keys come as text, in the user's layout.
+        {"letter A", SDL_SCANCODE_A, KMOD_NONE, efecto_tecla::ninguno, {}},
+        {"space", SDL_SCANCODE_SPACE, KMOD_NONE, efecto_tecla::ninguno, {}},
+        {"F11", SDL_SCANCODE_F11, KMOD_NONE, efecto_tecla::ninguno, {}},
+        {"Shift alone", SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, efecto_tecla::ninguno, {}},
+    };
+    for (const caso_tecla& c : casos) {
+        std::deque<unsigned char> cola{42}; // a key already waiting stays first
+        EXPECT_EQ(maquina::sdl::traduce_tecla(c.tecla, c.modificadores, cola), c.efecto) << c.nombre;
+        codigos esperados{42};
+        esperados.insert(esperados.end(), c.esperados.begin(), c.esperados.end());
+        EXPECT_EQ(en_vector(cola), esperados) << c.nombre;
+    }
+}
+
+struct caso_texto {
+    const char* nombre;
+    const char* utf8;
+    codigos esperados;
+};
+
+TEST(teclado_sdl, texto_pasa_a_la_pagina_437) {
+    const caso_texto casos[] = {
+        {"letters", "aZ", {'a', 'Z'}},
+        {"space and tilde", " ~", {' ', '~'}},
+        {"n with tilde", "\xC3\xB1", {164}},
+        {"N with tilde", "\xC3\x91", {165}},
+        {"one half", "\xC2\xBD", {171}},
+        {"e acute, C cedilla", "\xC3\xA9\xC3\x87", {130, 128}},
+        {"inverted question mark", "\xC2\xBF", {168}},
+        {"sharp s", "\xC3\x9F", {225}},
+        {"degree, plus-minus", "\xC2\xB0\xC2\xB1", {248, 241}},
+        {"full block", "\xE2\x96\x88", {219}},
+        {"peseta sign", "\xE2\x82\xA7", {158}},
+        {"euro sign is dropped", "a\xE2\x82\xAC" "b", {'a', 'b'}},
+        {"a four-byte character is dropped", "\xF0\x9F\x98\x80!", {'!'}},
+        {"delete is dropped", "\x7F", {}},
+        {"a cut sequence drops only itself", "\xC3(", {'('}},
+        {"a stray continuation byte", "\x80x", {'x'}},
+        {"an overlong slash", "\xC0\xAF", {}},
+        {"a lead byte at the end", "z\xE2", {'z'}},
+    };
+    for (const caso_texto& c : casos) {
+        std::deque<unsigned char> cola;
+        maquina::sdl::traduce_texto(c.utf8, cola);
+        EXPECT_EQ(en_vector(cola), c.esperados) << c.nombre;
+    }
+}
+
+TEST(teclado_sdl, cada_codigo_alto_tiene_un_caracter_propio) {
+    // Encode every Unicode character below U+2600 and keep the code each one maps to: every
+    // code 128..255 must be reached exactly once, or the table has a gap or a duplicate.
+    std::vector<int> veces(256, 0);
+    for (char32_t c = 0; c < 0x2600; ++c) {
+        int codigo = maquina::sdl::cp437_de_unicode(c);
+        if (codigo >= 0) ++veces[static_cast<std::size_t>(codigo)];
+    }
+    for (int codigo = 0; codigo < 256; ++codigo) {
+        int esperado = (codigo >= 32 && codigo < 127) || codigo >= 128 ? 1 : 0;
+        EXPECT_EQ(veces[static_cast<std::size_t>(codigo)], esperado) << "code " << codigo;
+    }
+}
+
+// ---------------------------------------------------------------- child processes
+
+// A child process with its standard output and error read through pipes.
+struct proceso {
+    pid_t pid = -1;
+    int salida = -1, errores = -1;
+    std::string leido, errores_leidos;
+    std::size_t consumido = 0; // lines already matched by espera_linea
+
+    // Runs `programa` with the test's environment, minus `quitar`, plus `poner` ("NAME=value").
+    // Its standard error goes nowhere when `sin_errores` (a chatty server must not fill the pipe).
+    bool arranca(const std::vector<std::string>& argumentos, const std::vector<std::string>& quitar,
+                 const std::vector<std::string>& poner, bool sin_errores = false) {
+        std::vector<std::string> entorno;
+        for (char** e = environ; *e != nullptr; ++e) {
+            std::string v = *e;
+            bool fuera = false;
+            for (const std::string& q : quitar) fuera = fuera || v.compare(0, q.size() + 1, q + "=") == 0;
+            for (const std::string& p : poner) fuera = fuera || v.compare(0, p.find('=') + 1, p, 0, p.find('=') + 1) == 0;
+            if (!fuera) entorno.push_back(v);
+        }
+        entorno.insert(entorno.end(), poner.begin(), poner.end());
+        std::vector<char*> env, argv;
+        for (std::string& v : entorno) env.push_back(v.data());
+        env.push_back(nullptr);
+        std::vector<std::string> args = argumentos;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int tubo_salida[2], tubo_errores[2];
+        if (pipe(tubo_salida) != 0 || pipe(tubo_errores) != 0) return false;
+        pid = fork();
+        if (pid == 0) {
+            int nulo = open("/dev/null", O_RDWR);
+            dup2(nulo, 0);
+            dup2(tubo_salida[1], 1);
+            dup2(sin_errores ? nulo : tubo_errores[1], 2);
+            close(tubo_salida[0]);
+            close(tubo_errores[0]);
+            execve(argv[0], argv.data(), env.data());
+            _exit(127);
+        }
+        close(tubo_salida[1]);
+        close(tubo_errores[1]);
+        salida = tubo_salida[0];
+        errores = tubo_errores[0];
+        return pid > 0;
+    }
+
+    // Reads what the child wrote, waiting at most `ms`; false when nothing more will come.
+    bool lee(int ms) {
+        pollfd p[2] = {{salida, POLLIN, 0}, {errores, POLLIN, 0}};
+        if (poll(p, 2, ms) <= 0) return true;
+        bool vivo = false;
+        for (int i = 0; i < 2; ++i) {
+            if ((p[i].revents & (POLLIN | POLLHUP)) == 0) {
+                vivo = true;
+                continue;
+            }
+            char buf[4096];
+            ssize_t n = read(p[i].fd, buf, sizeof buf);
+            if (n > 0) (i == 0 ? leido : errores_leidos).append(buf, static_cast<std::size_t>(n));
+            vivo = vivo || n > 0;
+        }
+        return vivo;
+    }
+
+    // Waits at most `ms` for a whole line starting with `prefijo` after the lines seen so far;
+    // returns it, or "" on time out.
+    std::string espera_linea(const std::string& prefijo, int ms) {
+        auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (true) {
+            std::size_t fin_linea;
+            while ((fin_linea = leido.find('\n', consumido)) != std::string::npos) {
+                std::string linea = leido.substr(consumido, fin_linea - consumido);
+                consumido = fin_linea + 1;
+                if (linea.compare(0, prefijo.size(), prefijo) == 0) return linea;
+            }
+            auto queda = std::chrono::duration_cast<std::chrono::milliseconds>(fin - std::chrono::steady_clock::now());
+            if (queda.count() <= 0 || !lee(static_cast<int>(queda.count()))) return "";
+        }
+    }
+
+    // Waits at most `ms` for the child to end (killing it after that): its exit status, or -1.
+    int termina(int ms) {
+        auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        int estado = 0;
+        while (true) {
+            pid_t r = waitpid(pid, &estado, WNOHANG);
+            if (r == pid) break;
+            if (std::chrono::steady_clock::now() >= fin) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &estado, 0);
+                pid = -1;
+                return -1;
+            }
+            lee(20);
+        }
+        for (int i = 0; i < 50 && lee(20); ++i) {
+        }
+        pid = -1;
+        return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    }
+
+    ~proceso() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (salida >= 0) close(salida);
+        if (errores >= 0) close(errores);
+    }
+};
+
+int cuenta_lineas(const std::string& s) {
+    int n = 0;
+    for (char c : s) n += c == '\n';
+    return n;
+}
+
+// ---------------------------------------------------------------- failures before a window
+
+struct caso_fallo {
+    const char* nombre;
+    std::vector<std::string> poner;
+    const char* menciona;
+};
+
+TEST(ventana_sdl, sin_ventana_posible_una_linea_y_estado_2) {
+    const caso_fallo casos[] = {
+        {"scale 0", {"QUORREL_SCALE=0"}, "QUORREL_SCALE"},
+        {"negative scale", {"QUORREL_SCALE=-2"}, "QUORREL_SCALE"},
+        {"scale with letters", {"QUORREL_SCALE=2x"}, "QUORREL_SCALE"},
+        {"scale with a space", {"QUORREL_SCALE= 2"}, "QUORREL_SCALE"},
+        {"huge scale", {"QUORREL_SCALE=99999999999999999999"}, "QUORREL_SCALE"},
+        {"no display", {"SDL_VIDEODRIVER=x11"}, "QUORREL_VIDEO"},
+    };
+    for (const caso_fallo& c : casos) {
+        proceso p;
+        std::vector<std::string> poner = c.poner;
+        poner.push_back("QUORREL_VIDEO=sdl");
+        ASSERT_TRUE(p.arranca({VENTANA_SDL_BIN}, {"DISPLAY", "WAYLAND_DISPLAY"}, poner)) << c.nombre;
+        EXPECT_EQ(p.termina(10000), 2) << c.nombre;
+        EXPECT_EQ(cuenta_lineas(p.errores_leidos), 1) << c.nombre << ": " << p.errores_leidos;
+        EXPECT_NE(p.errores_leidos.find(c.menciona), std::string::npos) << c.nombre << ": " << p.errores_leidos;
+        EXPECT_EQ(p.leido.find("listo"), std::string::npos) << c.nombre;
+    }
+}
+
+// ---------------------------------------------------------------- the real window under Xvfb
+
+int ignora_errores_x(Display*, XErrorEvent*) { return 0; } // windows may vanish while we look
+
+// A private X server of the given size, on a display number it picks itself.
+struct servidor_x {
+    proceso xvfb;
+    Display* d = nullptr;
+    std::string nombre;
+
+    bool arranca(int ancho, int alto) {
+        std::string pantalla = std::to_string(ancho) + "x" + std::to_string(alto) + "x24";
+        // -displayfd 1: the server writes the display number it took on its standard output.
+        if (!xvfb.arranca({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", pantalla, "-nolisten", "tcp"}, {}, {}, true))
+            return false;
+        std::string numero = xvfb.espera_linea("", 10000);
+        if (numero.empty()) return false;
+        nombre = ":" + numero;
+        XSetErrorHandler(ignora_errores_x);
+        d = XOpenDisplay(nombre.c_str());
+        return d != nullptr;
+    }
+
+    ~servidor_x() {
+        if (d != nullptr) XCloseDisplay(d);
+        if (xvfb.pid > 0) {
+            kill(xvfb.pid, SIGTERM);
+            xvfb.termina(5000);
+        }
+    }
+
+    Window busca(Window w, const char* titulo) {
+        char* nombre_ventana = nullptr;
+        if (XFetchName(d, w, &nombre_ventana) != 0 && nombre_ventana != nullptr) {
+            bool es = std::strcmp(nombre_ventana, titulo) == 0;
+            XFree(nombre_ventana);
+            if (es) return w;
+        }
+        Window raiz, padre, *hijas = nullptr;
+        unsigned n = 0;
+        Window hallada = 0;
+        if (XQueryTree(d, w, &raiz, &padre, &hijas, &n) != 0) {
+            for (unsigned i = 0; i < n && hallada == 0; ++i) hallada = busca(hijas[i], titulo);
+            if (hijas != nullptr) XFree(hijas);
+        }
+        return hallada;
+    }
+
+    // The mapped window with this title, waiting at most `ms`.
+    Window espera_ventana(const char* titulo, int ms) {
+        auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < fin) {
+            Window w = busca(DefaultRootWindow(d), titulo);
+            XWindowAttributes a;
+            if (w != 0 && XGetWindowAttributes(d, w, &a) != 0 && a.map_state == IsViewable) return w;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return 0;
+    }
+};
+
+// What the window shows, as 0xRRGGBB.
+struct captura {
+    int ancho = 0, alto = 0;
+    std::vector<std::uint32_t> pixeles;
+    std::uint32_t en(int x, int y) const { return pixeles[static_cast<std::size_t>(y * ancho + x)]; }
+};
+
+unsigned componente(unsigned long pixel, unsigned long mascara) {
+    if (mascara == 0) return 0;
+    int desplazamiento = 0;
+    while (((mascara >> desplazamiento) & 1) == 0) ++desplazamiento;
+    unsigned long v = (pixel & mascara) >> desplazamiento, maximo = mascara >> desplazamiento;
+    return static_cast<unsigned>(v * 255 / maximo);
+}
+
+captura captura_ventana(Display* d, Window w) {
+    captura c;
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, w, &a) == 0) return c;
+    XImage* img = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (img == nullptr) return c;
+    c.ancho = a.width;
+    c.alto = a.height;
+    c.pixeles.resize(static_cast<std::size_t>(c.ancho * c.alto));
+    for (int y = 0; y < c.alto; ++y) {
+        for (int x = 0; x < c.ancho; ++x) {
+            unsigned long p = XGetPixel(img, x, y);
+            c.pixeles[static_cast<std::size_t>(y * c.ancho + x)] = componente(p, img->red_mask) << 16 |
+                                                                   componente(p, img->green_mask) << 8 |
+                                                                   componente(p, img->blue_mask);
+        }
+    }
+    XDestroyImage(img);
+    return c;
+}
+
+// The window and the program in it, once it said it is ready.
+struct ventana_en_marcha {
+    servidor_x x;
+    proceso programa;
+    Window w = 0;
+    int escala = 0;
+
+    void abre(int ancho_pantalla, int alto_pantalla, const char* escala_pedida) {
+        ASSERT_TRUE(x.arranca(ancho_pantalla, alto_pantalla)) << "Xvfb did not start";
+        std::vector<std::string> poner = {"DISPLAY=" + x.nombre, "QUORREL_VIDEO=sdl", "SDL_AUDIODRIVER=dummy"};
+        if (escala_pedida != nullptr) poner.push_back(std::string("QUORREL_SCALE=") + escala_pedida);
+        ASSERT_TRUE(programa.arranca({VENTANA_SDL_BIN}, {"QUORREL_SCALE", "WAYLAND_DISPLAY"}, poner));
+        ASSERT_NE(programa.espera_linea("listo", 10000), "") << programa.errores_leidos;
+        // Its first mouse read is always reported: take it, so each move meets its own report.
+        ASSERT_NE(programa.espera_linea("raton", 5000), "") << programa.errores_leidos;
+        w = x.espera_ventana("Quorrel Editor 1.0", 10000);
+        ASSERT_NE(w, 0u) << "no window titled Quorrel Editor 1.0";
+        XWindowAttributes a;
+        ASSERT_NE(XGetWindowAttributes(x.d, w, &a), 0);
+        escala = a.width / 640;
+    }
+
+    // Moves the real pointer to window pixel (wx, wy) and waits for the program's report.
+    std::string mueve(int wx, int wy) {
+        XWarpPointer(x.d, None, w, 0, 0, 0, 0, wx, wy);
+        XSync(x.d, False);
+        return programa.espera_linea("raton", 5000);
+    }
+
+    // Waits at most `ms` for the window's pixel (wx, wy) to show `color`.
+    captura espera_color(int wx, int wy, std::uint32_t color, int ms) {
+        auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        captura c = captura_ventana(x.d, w);
+        while ((c.ancho <= wx || c.en(wx, wy) != color) && std::chrono::steady_clock::now() < fin) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            c = captura_ventana(x.d, w);
+        }
+        return c;
+    }
+
+    void tecla(KeySym simbolo) {
+        KeyCode k = XKeysymToKeycode(x.d, simbolo);
+        XTestFakeKeyEvent(x.d, k, True, 0);
+        XTestFakeKeyEvent(x.d, k, False, 0);
+        XSync(x.d, False);
+    }
+
+    void cierra_ventana() {
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = w;
+        ev.xclient.message_type = XInternAtom(x.d, "WM_PROTOCOLS", False);
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = static_cast<long>(XInternAtom(x.d, "WM_DELETE_WINDOW", False));
+        ev.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x.d, w, False, NoEventMask, &ev);
+        XSync(x.d, False);
+    }
+};
+
+struct caso_escala {
+    const char* nombre;
+    int ancho_pantalla, alto_pantalla;
+    const char* escala_pedida; // null: QUORREL_SCALE unset
+    int escala;
+};
+
+TEST(ventana_sdl, la_ventana_toma_la_escala_pedida_o_la_mayor_que_cabe) {
+    const caso_escala casos[] = {
+        {"fits twice", 1600, 1200, nullptr, 2},
+        {"fits once only", 1200, 1000, nullptr, 1},
+        {"fits three times", 2000, 1500, nullptr, 3},
+        {"asked for 1", 1600, 1200, "1", 1},
+    };
+    for (const caso_escala& c : casos) {
+        ventana_en_marcha v;
+        v.abre(c.ancho_pantalla, c.alto_pantalla, c.escala_pedida);
+        if (HasFatalFailure()) return;
+        XWindowAttributes a;
+        ASSERT_NE(XGetWindowAttributes(v.x.d, v.w, &a), 0);
+        EXPECT_EQ(a.width, 640 * c.escala) << c.nombre;
+        EXPECT_EQ(a.height, 480 * c.escala) << c.nombre;
+        v.cierra_ventana();
+        EXPECT_EQ(v.programa.termina(5000), 0) << c.nombre << ": closing the window ends the program with 0";
+    }
+}
+
+// Colours 1, 4, 14, 15, 2, 7 and 0 as the standard VGA palette shows them.
+constexpr std::uint32_t AZUL = 0x0000AA, ROJO = 0xAA0000, AMARILLO = 0xFFFF55, BLANCO = 0xFFFFFF,
+                        VERDE = 0x00AA00, GRIS = 0xAAAAAA, NEGRO = 0x000000;
+
+TEST(ventana_sdl, la_ventana_muestra_la_pantalla_a_escala_con_la_flecha) {
+    ventana_en_marcha v;
+    v.abre(1600, 1200, "2");
+    if (HasFatalFailure()) return;
+    // The pointer onto the grey bar, so the arrow shows over it.
+    EXPECT_EQ(v.mueve(2 * 100, 2 * 300), "raton 100 300 0");
+    // The report comes from the mouse read; the frame with the arrow follows it.
+    captura c = v.espera_color(2 * 101, 2 * 302, BLANCO, 5000);
+    ASSERT_EQ(c.ancho, 1280);
+    ASSERT_EQ(c.alto, 960);
+    struct punto {
+        int x, y; // screen pixel
+        std::uint32_t color;
+    };
+    const punto puntos[] = {
+        {10, 10, AZUL},       {159, 119, AZUL},  {160, 0, ROJO},    {319, 60, ROJO},   {320, 60, AMARILLO},
+        {479, 119, AMARILLO}, {480, 0, BLANCO},  {639, 119, BLANCO}, {0, 120, NEGRO}, {600, 300, NEGRO},
+        {0, 360, VERDE},      {639, 479, VERDE}, {80, 280, GRIS},   {200, 340, GRIS},  {201, 340, NEGRO},
+        {150, 290, GRIS},
+        // The arrow: its tip is black outline, inside it is white, beside it the bar shows.
+        {100, 300, NEGRO},    {101, 302, BLANCO}, {103, 306, BLANCO}, {108, 302, GRIS},
+    };
+    for (const punto& p : puntos) {
+        // Every window pixel of the screen pixel's 2 x 2 block: nearest-neighbour, no blur.
+        for (int dy = 0; dy < 2; ++dy) {
+            for (int dx = 0; dx < 2; ++dx) {
+                EXPECT_EQ(c.en(2 * p.x + dx, 2 * p.y + dy), p.color)
+                    << "screen pixel (" << p.x << ", " << p.y << ") window (" << 2 * p.x + dx << ", " << 2 * p.y + dy << ")";
+            }
+        }
+    }
+    // The text was drawn in white somewhere in its line.
+    int blancos = 0;
+    for (int y = 2 * 195; y < 2 * 215; ++y)
+        for (int x = 2 * 10; x < 2 * 80; ++x) blancos += c.en(x, y) == BLANCO;
+    EXPECT_GT(blancos, 20);
+
+    // The arrow follows the pointer: gone from where it was.
+    EXPECT_EQ(v.mueve(2 * 500, 2 * 400), "raton 500 400 0");
+    c = v.espera_color(2 * 101, 2 * 302, GRIS, 5000);
+    EXPECT_EQ(c.en(2 * 101, 2 * 302), GRIS);
+    EXPECT_EQ(c.en(2 * 100, 2 * 300), GRIS);
+    EXPECT_EQ(c.en(2 * 501, 2 * 402), BLANCO);
+    v.tecla(XK_Escape);
+    EXPECT_EQ(v.programa.espera_linea("tecla", 5000), "tecla 27");
+    EXPECT_EQ(v.programa.termina(5000), 0);
+}
+
+TEST(ventana_sdl, el_puntero_cuenta_en_pixeles_de_pantalla_a_cualquier_escala) {
+    ventana_en_marcha v;
+    v.abre(2000, 1500, "3");
+    if (HasFatalFailure()) return;
+    struct caso {
+        int wx, wy;
+        const char* informe;
+    };
+    const caso casos[] = {
+        {0, 0, "raton 0 0 0"},
+        {3 * 101 + 2, 3 * 57, "raton 101 57 0"},
+        {3 * 639 + 2, 3 * 479 + 2, "raton 639 479 0"},
+        {3 * 320 + 1, 3 * 240 + 1, "raton 320 240 0"},
+    };
+    for (const caso& c : casos) EXPECT_EQ(v.mueve(c.wx, c.wy), c.informe) << c.wx << ", " << c.wy;
+    v.cierra_ventana();
+    EXPECT_EQ(v.programa.termina(5000), 0);
+}
+
+TEST(ventana_sdl, botones_y_teclas_llegan_como_en_dos) {
+    ventana_en_marcha v;
+    v.abre(1600, 1200, "2");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(v.mueve(2 * 200, 2 * 150), "raton 200 150 0");
+    struct caso {
+        unsigned boton_x;
+        const char* abajo;
+    };
+    // Pressed and let go at once: the next read still sees the button down, then up again.
+    const caso botones[] = {{1, "raton 200 150 1"}, {3, "raton 200 150 2"}, {2, "raton 200 150 4"}};
+    for (const caso& b : botones) {
+        XTestFakeButtonEvent(v.x.d, b.boton_x, True, 0);
+        XTestFakeButtonEvent(v.x.d, b.boton_x, False, 0);
+        XSync(v.x.d, False);
+        EXPECT_EQ(v.programa.espera_linea("raton", 5000), b.abajo);
+        EXPECT_EQ(v.programa.espera_linea("raton", 5000), "raton 200 150 0");
+    }
+    struct caso_tecla_x {
+        KeySym simbolo;
+        std::vector<std::string> informes;
+    };
+    const caso_tecla_x teclas[] = {
+        {XK_a, {"tecla 97"}},           {XK_Return, {"tecla 13"}},        {XK_BackSpace, {"tecla 8"}},
+        {XK_Up, {"tecla 0", "tecla 72"}}, {XK_F1, {"tecla 0", "tecla 59"}}, {XK_Delete, {"tecla 0", "tecla 83"}},
+    };
+    for (const caso_tecla_x& t : teclas) {
+        v.tecla(t.simbolo);
+        for (const std::string& informe : t.informes) EXPECT_EQ(v.programa.espera_linea("tecla", 5000), informe);
+    }
+    v.tecla(XK_Escape);
+    EXPECT_EQ(v.programa.espera_linea("tecla", 5000), "tecla 27");
+    EXPECT_EQ(v.programa.termina(5000), 0);
+}
+
+TEST(ventana_sdl, en_modo_texto_la_imagen_va_centrada_y_el_puntero_sigue_en_640_por_480) {
+    ventana_en_marcha v;
+    v.abre(1600, 1200, "2");
+    if (HasFatalFailure()) return;
+    v.tecla(XK_t);
+    ASSERT_EQ(v.programa.espera_linea("modo texto", 5000), "modo texto");
+    // The pointer maps onto the picture shown: wait until the text screen is on it.
+    v.espera_color(8, 80 + 16, GRIS, 5000);
+    // 640 x 400 at scale 2 is 1280 x 800: 80 window rows of border above and below.
+    struct caso {
+        int wx, wy;
+        const char* informe;
+    };
+    const caso casos[] = {
+        // Each report differs from the one before: the program reports changes only.
+        {0, 80, "raton 0 0 0"},
+        {1279, 879, "raton 639 479 0"},
+        {0, 40, "raton 0 0 0"},          // above the picture: clamped to its top
+        {1279, 950, "raton 639 479 0"},  // below it: clamped to its bottom
+        {640, 480, "raton 320 240 0"},
+    };
+    for (const caso& c : casos) EXPECT_EQ(v.mueve(c.wx, c.wy), c.informe) << c.wx << ", " << c.wy;
+    // The arrow at screen (320, 240) sits at text-frame row 200, window row 80 + 400.
+    captura c = v.espera_color(640 + 3, 480 + 6, BLANCO, 5000);
+    EXPECT_EQ(c.en(640 + 3, 480 + 6), BLANCO);
+    // The four full blocks in light grey in the first cells, the border above them black, the
+    // rest of the cleared text screen black.
+    for (int celda = 0; celda < 4; ++celda) EXPECT_EQ(c.en(celda * 16 + 8, 80 + 16), GRIS) << "cell " << celda;
+    EXPECT_EQ(c.en(8, 79), NEGRO);
+    EXPECT_EQ(c.en(4 * 16 + 8, 80 + 16), NEGRO);
+    EXPECT_EQ(c.en(1200, 700), NEGRO);
+    v.cierra_ventana();
+    EXPECT_EQ(v.programa.termina(5000), 0);
+}
+
+} // namespace
