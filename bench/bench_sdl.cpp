@@ -6,23 +6,26 @@
 #include "platform/graficos.h"
 #include "platform/sdl/sdl.h"
 
+#include <SDL_syswm.h>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
 
 using reloj_pared = std::chrono::steady_clock;
 
+// Every thread of the process, SDL's own included, counted by the scheduler (not by ticks,
+// which miss or overcount short wake-ups).
 double segundos_de_cpu() {
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso); // every thread of the process, SDL's own included
-    return static_cast<double>(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) +
-           static_cast<double>(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 dos::REGS lee_raton() {
@@ -76,7 +79,39 @@ void BM_editor_ocioso(benchmark::State& state) {
 }
 BENCHMARK(BM_editor_ocioso)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// From a real pointer move (warped in the window system) to the presented frame that shows the
+// A second connection to the X server, as another program moving the pointer would have: a
+// warp through SDL's own connection would land in its queue without waking its wait. Xlib is
+// loaded at run time so the benchmark links nothing beyond the project.
+struct mano_x {
+    using abre_t = void* (*)(const char*);
+    using mueve_t = int (*)(void*, unsigned long, unsigned long, int, int, unsigned, unsigned, int, int);
+    using vacia_t = int (*)(void*);
+    void* d = nullptr;
+    mueve_t mueve = nullptr;
+    vacia_t vacia = nullptr;
+    unsigned long ventana = 0;
+
+    bool abre(SDL_Window* w) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(w, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+        ventana = info.info.x11.window;
+        void* xlib = dlopen("libX11.so.6", RTLD_NOW);
+        if (xlib == nullptr) return false;
+        auto abre_pantalla = reinterpret_cast<abre_t>(dlsym(xlib, "XOpenDisplay"));
+        mueve = reinterpret_cast<mueve_t>(dlsym(xlib, "XWarpPointer"));
+        vacia = reinterpret_cast<vacia_t>(dlsym(xlib, "XFlush"));
+        if (abre_pantalla == nullptr || mueve == nullptr || vacia == nullptr) return false;
+        d = abre_pantalla(nullptr);
+        return d != nullptr;
+    }
+    void lleva(int x, int y) {
+        mueve(d, 0, ventana, 0, 0, 0, 0, x, y);
+        vacia(d);
+    }
+};
+
+// From a real pointer move (made by another X client) to the presented frame that shows the
 // arrow there, while the program polls as the editor does.
 void BM_puntero_hasta_verse(benchmark::State& state) {
     if (!prepara_maquina()) {
@@ -84,6 +119,11 @@ void BM_puntero_hasta_verse(benchmark::State& state) {
         return;
     }
     SDL_Window* ventana = maquina::sdl::ventana_abierta();
+    static mano_x mano;
+    if (mano.d == nullptr && !mano.abre(ventana)) {
+        state.SkipWithError("no second X connection");
+        return;
+    }
     int ancho = 0, alto = 0;
     SDL_GetWindowSize(ventana, &ancho, &alto);
     int escala = ancho / ANCHO_PANTALLA;
@@ -95,7 +135,7 @@ void BM_puntero_hasta_verse(benchmark::State& state) {
         ++paso;
         std::uint64_t antes = visto.fotogramas;
         std::uint64_t desde = maquina::backend_sdl().reloj();
-        SDL_WarpMouseInWindow(ventana, x * escala, y * escala);
+        mano.lleva(x * escala, y * escala);
         auto limite = reloj_pared::now() + std::chrono::seconds(1);
         while (!(visto.puntero_x == x && visto.puntero_y == y && visto.fotogramas > antes) &&
                reloj_pared::now() < limite) {
