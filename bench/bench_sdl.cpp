@@ -61,6 +61,12 @@ void BM_editor_ocioso(benchmark::State& state) {
         state.SkipWithError("no SDL window");
         return;
     }
+    // The machine sleeps longer once the picture has been still for a second: settle first.
+    const auto quieto = reloj_pared::now() + std::chrono::milliseconds(1500);
+    while (reloj_pared::now() < quieto) {
+        benchmark::DoNotOptimize(dos::kbhit());
+        benchmark::DoNotOptimize(lee_raton());
+    }
     double cpu = 0, pared = 0, lecturas = 0;
     for (auto _ : state) {
         double cpu0 = segundos_de_cpu();

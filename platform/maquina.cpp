@@ -214,7 +214,9 @@ bool lee_entrada(lectura que) {
     if (!nuevo && !e.sin_ventana) {
         // Nothing new: sleep a little (input wakes the backend early), but not past the frame
         // that must still be shown.
-        std::uint64_t espera = ESPERA_OCIOSA_MS * 1000;
+        const bool quieto = e.presentado && !e.cambiado &&
+                            e.b->reloj() - e.ultima_presentacion >= MICROS_HASTA_QUIETO;
+        std::uint64_t espera = (quieto ? ESPERA_QUIETA_MS : ESPERA_OCIOSA_MS) * 1000;
         if (e.cambiado) {
             const std::uint64_t falta = hasta_el_fotograma(e);
             if (falta < espera) espera = falta;

@@ -17,7 +17,12 @@ constexpr int ANCHO_MODO_TEXTO = 640; // 80 cells of 8 pixels
 constexpr int ALTO_MODO_TEXTO = 400;  // 25 cells of 16 pixels
 constexpr std::uint64_t MICROS_FOTOGRAMA = 16667; // 60 frames a second
 constexpr std::uint64_t MICROS_RETRAZO = 1000;    // vertical retrace at the start of each frame
-constexpr unsigned ESPERA_OCIOSA_MS = 10;          // an input read that finds nothing new sleeps this long at most
+// An input read that finds nothing new sleeps this long at most; once the picture has not
+// changed for a second, longer (input still wakes it at once), so an idle program costs
+// next to nothing while a caret or a drag keeps its pace.
+constexpr unsigned ESPERA_OCIOSA_MS = 10;
+constexpr unsigned ESPERA_QUIETA_MS = 100;
+constexpr std::uint64_t MICROS_HASTA_QUIETO = 1000000;
 
 struct celda {
     std::uint8_t caracter = ' ';
