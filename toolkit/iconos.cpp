@@ -1,4 +1,5 @@
-// Drawing a 32 x 32 icon image file, read afresh from disk on every call.
+// Drawing 32 x 32 icon image files, read afresh from disk on every call, and lettering
+// with an icon font: a file of such records, one glyph each.
 #include "toolkit/iconos.h"
 
 #include "platform/disco.h"
@@ -7,15 +8,13 @@
 #include <cstddef>
 #include <cstdio>
 
-int despliega_icono(int x, int y, const char* archivo) {
-    std::FILE* f = dos::fopen(archivo, "r+b");
-    if (f == nullptr) return 0;
+namespace {
+
+// Reads one record from the stream's position. Cells a short read does not hold whole
+// stay transparent, so a short file or a record past its end never shows stale cells.
+void lee_registro(std::FILE* f, reg& imagen) {
     unsigned char bytes[BYTES_ICONO];
     const std::size_t leidos = std::fread(bytes, 1, sizeof bytes, f);
-    std::fclose(f);
-
-    // Cells a short file does not hold whole stay transparent.
-    reg imagen;
     for (int i = 0; i < LADO_ICONO; ++i) {
         for (int j = 0; j < LADO_ICONO; ++j) {
             const std::size_t pos = static_cast<std::size_t>(2 * (LADO_ICONO * i + j));
@@ -25,8 +24,64 @@ int despliega_icono(int x, int y, const char* archivo) {
                     : TRANSPARENTE;
         }
     }
+}
+
+// Sets the record's opaque cells with its top-left pixel at (x, y).
+void dibuja_registro(int x, int y, const reg& imagen) {
     for (int i = 0; i < LADO_ICONO; ++i)
         for (int j = 0; j < LADO_ICONO; ++j)
             if (imagen.matriz[i][j] != TRANSPARENTE) putpixel(x + j, y + i, imagen.matriz[i][j]);
+}
+
+} // namespace
+
+int despliega_icono(int x, int y, const char* archivo) {
+    std::FILE* f = dos::fopen(archivo, "r+b");
+    if (f == nullptr) return 0;
+    reg imagen;
+    lee_registro(f, imagen);
+    std::fclose(f);
+    dibuja_registro(x, y, imagen);
+    return 1;
+}
+
+int glifo_de(unsigned char c) {
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+    if (c >= 'A' && c <= 'Z') return c - 64;
+    if (c >= '1' && c <= '9') return c - '1' + 31;
+    switch (c) {
+    case 164: // n with tilde
+    case 165: // N with tilde
+        return 27;
+    case '.': return 28;
+    case '-': return 29;
+    case '+': return 30;
+    default: return 0;
+    }
+}
+
+std::int16_t decir(std::int16_t x, std::int16_t y, const char* texto, const char* fuente) {
+    std::FILE* f = dos::fopen(fuente, "r+b");
+    if (f == nullptr) return 0;
+    // The pen is wider than 16 bits so a very long line runs off the right edge instead of
+    // wrapping round onto the left.
+    int pluma = x;
+    reg registro;
+    for (const char* p = texto; *p != '\0'; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == ' ') {
+            pluma += PASO_ESPACIO;
+            continue;
+        }
+        const int g = glifo_de(c);
+        // Straight to the record; past a short file's end the read finds nothing and the
+        // glyph stays transparent.
+        if (g != 0 && std::fseek(f, static_cast<long>(g - 1) * BYTES_ICONO, SEEK_SET) == 0) {
+            lee_registro(f, registro);
+            dibuja_registro(pluma, y, registro);
+        }
+        pluma += PASO_GLIFO;
+    }
+    std::fclose(f);
     return 1;
 }
