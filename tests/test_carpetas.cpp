@@ -7,6 +7,7 @@
 #include "platform/prueba.h"
 #include "platform/texto.h"
 #include "platform/unidades.h"
+#include "ayuda_botones.h"
 
 #include <gtest/gtest.h>
 
@@ -105,9 +106,7 @@ TEST_F(Carpetas, DisketteWithoutADriveShowsTheBoxAndKeepsThePath) {
     unsetenv("QUORREL_A");
     // The box's ACEPTAR button spans (267, 270) to (357, 305).
     const fs::path foto = raiz / "caja.png";
-    prueba::arranca("shot " + foto.string() + "\nclick 300 285\n");
-    std::int16_t controlador = 0, modo = 0;
-    initgraph(&controlador, &modo, "");
+    ayuda::arranca_grafico("shot " + foto.string() + "\nclick 300 285\n");
     copia_texto(filepath, "etapa?.*");
     copia_texto(nuevaruta, "C:\\JUEGOS");
     EXPECT_EQ(disco(nullptr), 'i');

@@ -7,6 +7,7 @@
 #include "platform/graficos.h"
 #include "platform/prueba.h"
 #include "platform/texto.h"
+#include "ayuda_botones.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +30,10 @@ const char* const ATRAS = "click 75 221\n";
 
 class Dialogo : public ::testing::Test {
   protected:
-    fs::path c;
+    ayuda::carpeta_c unidad_c{"quorrel-dialogo"};
+    const fs::path& c = unidad_c.ruta();
 
-    void SetUp() override {
-        char plantilla[] = "/tmp/quorrel-dialogo-XXXXXX";
-        c = mkdtemp(plantilla);
-        setenv("QUORREL_C", c.c_str(), 1);
-        unsetenv("QUORREL_A");
-    }
-    void TearDown() override { fs::remove_all(c); }
+    void SetUp() override { unsetenv("QUORREL_A"); }
 
     void archivo(const fs::path& nombre) { std::ofstream(c / nombre) << "x"; }
 
@@ -45,9 +41,7 @@ class Dialogo : public ::testing::Test {
     // it leaves the screen as it found it, with no dump behind.
     // The dialog's own dump ABRIR.TMP lies in the listed folder, so patterns leave it out.
     void corre(const std::string& guion, const char* patron) {
-        prueba::arranca(guion);
-        std::int16_t controlador = 0, modo = 0;
-        initgraph(&controlador, &modo, "");
+        ayuda::arranca_grafico(guion);
         for (int y = 0; y < ALTO_PANTALLA; ++y)
             for (int x = 0; x < ANCHO_PANTALLA; ++x)
                 putpixel(x, y, (x / 7 + y / 5) % 16);
