@@ -25,16 +25,16 @@ void setpal(const unsigned char* pal) {
 }
 
 void coolpal(unsigned char* pal) {
+    const auto pon = [pal](int entrada, int r, int g, int b) {
+        pal[entrada * 3] = static_cast<unsigned char>(r);
+        pal[entrada * 3 + 1] = static_cast<unsigned char>(g);
+        pal[entrada * 3 + 2] = static_cast<unsigned char>(b);
+    };
     for (int k = 0; k < 64; ++k) {
-        const auto pon = [pal](int entrada, int r, int g, int b) {
-            pal[entrada * 3] = static_cast<unsigned char>(r);
-            pal[entrada * 3 + 1] = static_cast<unsigned char>(g);
-            pal[entrada * 3 + 2] = static_cast<unsigned char>(b);
-        };
-        pon(k, k, k, k);                                  // black to white
-        pon(64 + k, 63, 63, 63 - k);                      // white to yellow
-        pon(128 + k, 63 - k, 63 - k, (k + 1) / 2);        // yellow to dark blue
-        pon(192 + k, 0, k, 32 - (k + 1) / 2);             // dark blue to green
+        pon(k, k, k, k);                           // black to white
+        pon(64 + k, 63, 63, 63 - k);               // white to yellow
+        pon(128 + k, 63 - k, 63 - k, (k + 1) / 2); // yellow to dark blue
+        pon(192 + k, 0, k, 32 - (k + 1) / 2);      // dark blue to green
     }
     setpal(pal);
 }
