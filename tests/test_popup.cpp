@@ -1,0 +1,437 @@
+// Tests of the popup menu (panel, items, its numbered dump file, what it returns, reopening)
+// and of the region menu (hit rules, the pop flag, the buttons, the position text).
+#include "toolkit/popup.h"
+
+#include "ayuda_botones.h"
+#include "platform/archivo_png.h"
+#include "platform/dos.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Panel, highlight and caption colours; the background and the icons use none of them.
+constexpr std::int16_t PANEL = 3, RESALTE = 1, LETRA = 15;
+constexpr int ITEMS = 5;
+
+// Each icon is a 2 x 2 block of its own colour in the top-left corner, the rest transparent,
+// so the item's top-left pixel tells where it was drawn.
+const char* const ICONOS[ITEMS] = {"a.icc", "b.icc", "c.icc", "d.icc", "e.icc"};
+constexpr int COLOR_ICONO[ITEMS] = {10, 11, 12, 13, 14};
+const char* const CAPTIONS[ITEMS] = {"Uno", "Dos", "Tres", "Cuatro", "Cinco"};
+
+unsigned fondo(int x, int y) { return (x / 8 + y / 8) % 2 ? 4 : 6; }
+
+void pinta_fondo() {
+    for (int y = 0; y < ALTO_PANTALLA; ++y)
+        for (int x = 0; x < ANCHO_PANTALLA; ++x) putpixel(x, y, static_cast<int>(fondo(x, y)));
+}
+
+std::vector<unsigned> pantalla() {
+    std::vector<unsigned> p;
+    for (int y = 0; y < ALTO_PANTALLA; ++y)
+        for (int x = 0; x < ANCHO_PANTALLA; ++x) p.push_back(getpixel(x, y));
+    return p;
+}
+
+// A shot as colour numbers (99 for a colour outside the standard palette).
+struct foto {
+    std::vector<unsigned> c;
+    explicit foto(const fs::path& ruta) {
+        static const std::map<std::uint32_t, unsigned> PALETA = {
+            {0x000000, 0},  {0x0000AA, 1},  {0x00AA00, 2},  {0x00AAAA, 3},
+            {0xAA0000, 4},  {0xAA00AA, 5},  {0xAA5500, 6},  {0xAAAAAA, 7},
+            {0x555555, 8},  {0x5555FF, 9},  {0x55FF55, 10}, {0x55FFFF, 11},
+            {0xFF5555, 12}, {0xFF55FF, 13}, {0xFFFF55, 14}, {0xFFFFFF, 15},
+        };
+        png::imagen img;
+        EXPECT_EQ(png::lee(ruta.string(), img), "");
+        for (std::uint32_t p : img.pixeles) {
+            const auto it = PALETA.find(p & 0xFFFFFF);
+            c.push_back(it == PALETA.end() ? 99 : it->second);
+        }
+        c.resize(static_cast<std::size_t>(ANCHO_PANTALLA) * ALTO_PANTALLA, 99);
+    }
+    unsigned operator()(int x, int y) const { return c.at(y * ANCHO_PANTALLA + x); }
+    // Pixels of the rectangle (both corners included) that are not `color`.
+    int distintos(int x1, int y1, int x2, int y2, unsigned color) const {
+        int n = 0;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) n += (*this)(x, y) != color;
+        return n;
+    }
+};
+
+// What the item actions saw: which item ran and which dumps were in the folder meanwhile.
+struct visto {
+    int item = -1;
+    cboton* boton = nullptr;
+    std::vector<std::string> volcados;
+    std::uintmax_t tamano = 0; // of the dump named after conta
+};
+std::vector<visto> vistos;
+fs::path carpeta_actual;
+
+// The drive keeps its files under upper-case host names: names are compared in lower case.
+std::string minusculas(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::vector<std::string> volcados_en(const fs::path& carpeta) {
+    std::vector<std::string> v;
+    for (const fs::directory_entry& e : fs::directory_iterator(carpeta)) {
+        const std::string nombre = minusculas(e.path().filename().string());
+        if (nombre.size() > 4 && nombre.substr(nombre.size() - 4) == ".tmp") v.push_back(nombre);
+    }
+    return v;
+}
+
+// Size of the file of that name in any case, 0 when there is none.
+std::uintmax_t tamano_de(const fs::path& carpeta, const std::string& nombre) {
+    for (const fs::directory_entry& e : fs::directory_iterator(carpeta))
+        if (minusculas(e.path().filename().string()) == nombre) return e.file_size();
+    return 0;
+}
+
+template <int K, char CODIGO> char accion_item(cboton* me) {
+    visto v;
+    v.item = K;
+    v.boton = me;
+    v.volcados = volcados_en(carpeta_actual);
+    v.tamano = tamano_de(carpeta_actual, std::to_string(conta) + "menu.tmp");
+    vistos.push_back(v);
+    return CODIGO;
+}
+
+const cfuncion FUNCIONES[ITEMS] = {{0, accion_item<0, 'a'>}, {0, accion_item<1, 'b'>},
+                                   {0, accion_item<2, 'c'>}, {0, accion_item<3, 'z'>},
+                                   {0, accion_item<4, 's'>}};
+const cfuncion OTRAS[ITEMS] = {{7, accion_item<0, 'x'>}, {7, accion_item<1, 'y'>},
+                               {7, accion_item<2, 'w'>}, {7, accion_item<3, 'v'>},
+                               {7, accion_item<4, 'u'>}};
+
+// The drive's folder is named after the process that started the test, so that a death
+// test's child, which runs the test afresh in a process of its own, uses the same one.
+class Popup : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dueno_ = !es_hijo();
+        if (dueno_) ::setenv("PRUEBA_POPUP_PID", std::to_string(::getpid()).c_str(), 1);
+        const char* pid = std::getenv("PRUEBA_POPUP_PID");
+        carpeta_ = fs::temp_directory_path() / ("popup_" + std::string(pid ? pid : "hijo"));
+        if (dueno_) fs::remove_all(carpeta_);
+        fs::create_directories(carpeta_);
+        carpeta_actual = carpeta_;
+        for (int k = 0; k < ITEMS; ++k) {
+            const int color = COLOR_ICONO[k];
+            ayuda::escribe_icono(carpeta_ / ICONOS[k],
+                                 [color](int r, int c) { return r < 2 && c < 2 ? color : 17; });
+        }
+        ::setenv("QUORREL_C", carpeta_.c_str(), 1);
+        vistos.clear();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (dueno_) fs::remove_all(carpeta_, ec);
+    }
+
+    // A death test's child is started with the internal flag on its command line.
+    static bool es_hijo() { return !GTEST_FLAG_GET(internal_run_death_test).empty(); }
+
+    // A fresh machine in graphics mode over the chequered background.
+    void arranca(const std::string& guion) {
+        ayuda::arranca_grafico(guion);
+        pinta_fondo();
+    }
+
+    char abre(coordenada donde, int num, const cfuncion* funciones = FUNCIONES) {
+        return popupmenu(donde, p_, static_cast<std::int16_t>(num), CAPTIONS, ICONOS, funciones,
+                         PANEL, RESALTE, LETRA);
+    }
+
+    fs::path shot() const { return carpeta_ / "vista.png"; }
+
+    fs::path carpeta_;
+    bool dueno_ = false;
+    cboton b_[ITEMS];
+    cboton* p_[ITEMS] = {&b_[0], &b_[1], &b_[2], &b_[3], &b_[4]};
+};
+
+std::string guion_clic(int x, int y, const char* boton = "left") {
+    return "click " + std::to_string(x) + " " + std::to_string(y) + " " + boton + "\n";
+}
+
+// ---------------------------------------------------------------- the popup
+
+struct caso_panel {
+    int num;
+    int alto; // panel height: 28 per item, and room below a single item
+};
+
+// Panel (X+130, Y)-(X+260, Y+alto) raised, items 120 x 20 at (X+135, Y+10+25k), the last one
+// hovered; a click beside the items closes it with "i" and puts the screen back exactly.
+TEST_F(Popup, PanelAndItemsInPlaceAndAClickBesideGivesTheScreenBack) {
+    const caso_panel casos[] = {{1, 31}, {2, 56}, {3, 84}, {5, 140}};
+    constexpr int X = 100, Y = 150;
+    constexpr int L = X + 130, R = X + 260;
+    for (const caso_panel& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.num << " items");
+        const int ultimo = Y + 10 + 25 * (c.num - 1);
+        arranca("move 300 " + std::to_string(ultimo + 10) + "\nshot " + shot().string() + "\n" +
+                guion_clic(L + 2, Y + 3) + "\n");
+        const std::vector<unsigned> antes = pantalla();
+        EXPECT_EQ(abre({X, Y, 0, 0}, c.num), 'i');
+        EXPECT_EQ(pantalla(), antes) << "the screen under the panel comes back";
+        EXPECT_TRUE(vistos.empty());
+        const foto f(shot());
+        fs::remove(shot());
+        EXPECT_TRUE(volcados_en(carpeta_).empty()) << "the dump is deleted on close";
+
+        const int B = Y + c.alto;
+        EXPECT_EQ(f.distintos(L, Y, R - 1, Y, 15), 0) << "top edge";
+        EXPECT_EQ(f.distintos(L, Y, L, B - 1, 15), 0) << "left edge";
+        EXPECT_EQ(f.distintos(R, Y, R, B, 8), 0) << "right edge";
+        EXPECT_EQ(f.distintos(L, B, R, B, 8), 0) << "bottom edge";
+        for (int x = L - 1; x <= R + 1; ++x) {
+            EXPECT_EQ(f(x, Y - 1), fondo(x, Y - 1)) << "above, x " << x;
+            EXPECT_EQ(f(x, B + 1), fondo(x, B + 1)) << "below, x " << x;
+        }
+        for (int y = Y; y <= B; ++y) {
+            EXPECT_EQ(f(L - 1, y), fondo(L - 1, y)) << "left of it, y " << y;
+            EXPECT_EQ(f(R + 1, y), fondo(R + 1, y)) << "right of it, y " << y;
+        }
+        EXPECT_EQ(f.distintos(L + 1, Y + 1, R - 1, Y + 9, PANEL), 0) << "filled above the items";
+
+        for (int k = 0; k < c.num; ++k) {
+            SCOPED_TRACE(testing::Message() << "item " << k);
+            const int y1 = Y + 10 + 25 * k;
+            EXPECT_EQ(f(X + 135, y1), static_cast<unsigned>(COLOR_ICONO[k])) << "icon at its corner";
+            EXPECT_EQ(f(X + 134, y1), PANEL);
+            EXPECT_EQ(f(X + 135, y1 - 1), PANEL);
+            const cboton& b = b_[k];
+            EXPECT_EQ(b.coord.x1, X + 135);
+            EXPECT_EQ(b.coord.y1, y1);
+            EXPECT_EQ(b.coord.x2, X + 255);
+            EXPECT_EQ(b.coord.y2, y1 + 20);
+            EXPECT_STREQ(b.caption_, CAPTIONS[k]);
+            EXPECT_STREQ(b.icon, ICONOS[k]);
+            EXPECT_EQ(b.iconpos_, 1);
+            EXPECT_EQ(b.funcion, FUNCIONES[k].funciones);
+            EXPECT_EQ(b.fondo, PANEL) << "back in the panel colour after the highlight";
+        }
+        // The hovered last item: raised in the highlight colour, its bevel inside the panel.
+        EXPECT_EQ(f.distintos(X + 137, ultimo, X + 254, ultimo, 15), 0) << "its top edge";
+        EXPECT_EQ(f.distintos(X + 136, ultimo + 20, X + 255, ultimo + 20, 8), 0) << "bottom edge";
+        EXPECT_EQ(f.distintos(X + 255, ultimo, X + 255, ultimo + 20, 8), 0) << "right edge";
+        EXPECT_EQ(f(X + 250, ultimo + 15), static_cast<unsigned>(RESALTE));
+        EXPECT_EQ(f.distintos(X + 136, ultimo + 21, R - 1, B - 1, PANEL), 0) << "panel below it";
+    }
+}
+
+// A click on item k runs record k's action with button k while the panel and its dump are
+// there, and returns its code, whatever the code: in popup mode every code ends the loop.
+TEST_F(Popup, AClickOnAnItemReturnsItsActionsCode) {
+    constexpr int X = 40, Y = 60;
+    const char codigos[] = {'a', 'b', 'c', 'z', 's'};
+    for (int k = 0; k < ITEMS; ++k) {
+        SCOPED_TRACE(testing::Message() << "item " << k);
+        vistos.clear();
+        arranca(guion_clic(X + 200, Y + 20 + 25 * k));
+        const std::vector<unsigned> antes = pantalla();
+        const std::string volcado = std::to_string(conta + 1) + "menu.tmp";
+        EXPECT_EQ(abre({X, Y, 999, 999}, ITEMS), codigos[k]);
+        ASSERT_EQ(vistos.size(), 1u);
+        EXPECT_EQ(vistos[0].item, k);
+        EXPECT_EQ(vistos[0].boton, &b_[k]);
+        EXPECT_EQ(vistos[0].volcados, std::vector<std::string>{volcado});
+        EXPECT_EQ(vistos[0].tamano, 2u * 131 * 141) << "the panel's area, both corners included";
+        EXPECT_EQ(pantalla(), antes);
+        EXPECT_TRUE(volcados_en(carpeta_).empty());
+        EXPECT_EQ(prueba::ocultaciones(), 0) << "the pointer is shown again";
+    }
+}
+
+// The second opening with the same buttons only replaces their actions: they stay at their
+// first place with their first caption, while the panel is drawn at the new point.
+TEST_F(Popup, ReopeningKeepsTheItemsWhereTheyWere) {
+    arranca(guion_clic(300, 195) + "shot " + shot().string() + "\n" + guion_clic(300, 195));
+    EXPECT_EQ(abre({100, 150, 0, 0}, 3), 'b');
+    const std::vector<unsigned> entre = pantalla();
+
+    const char* const otros_captions[3] = {"X", "Y", "Z"};
+    const char* const otros_iconos[3] = {"e.icc", "e.icc", "e.icc"};
+    EXPECT_EQ(popupmenu({300, 20, 0, 0}, p_, 3, otros_captions, otros_iconos, OTRAS, PANEL,
+                        RESALTE, LETRA),
+              'y');
+    ASSERT_EQ(vistos.size(), 2u);
+    EXPECT_EQ(vistos[1].boton, &b_[1]);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(b_[k].coord.x1, 235);
+        EXPECT_EQ(b_[k].coord.y1, 160 + 25 * k);
+        EXPECT_STREQ(b_[k].caption_, CAPTIONS[k]);
+        EXPECT_STREQ(b_[k].icon, ICONOS[k]);
+        EXPECT_EQ(b_[k].funcion, OTRAS[k].funciones);
+    }
+
+    const foto f(shot());
+    EXPECT_EQ(f(430, 20), 15u) << "the new panel's top left";
+    EXPECT_EQ(f(560, 104), 8u) << "its bottom right";
+    EXPECT_EQ(f.distintos(431, 21, 559, 103, PANEL), 0) << "no item inside the new panel";
+    EXPECT_EQ(f(235, 160), static_cast<unsigned>(COLOR_ICONO[0])) << "item 0 at its old place";
+    // Only the new panel's area was put back; the items drawn at their old place stay.
+    const std::vector<unsigned> despues = pantalla();
+    for (int y = 20; y <= 104; ++y)
+        for (int x = 430; x <= 560; ++x)
+            ASSERT_EQ(despues[y * ANCHO_PANTALLA + x], entre[y * ANCHO_PANTALLA + x]) << x << "," << y;
+    EXPECT_EQ(getpixel(235, 160), static_cast<unsigned>(COLOR_ICONO[0]));
+}
+
+// The counter numbers the dumps from 1 in a run; a death test's child is a fresh run.
+TEST_F(Popup, FirstPopupsOfARunUseOneMenuThenTwoMenu) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            arranca(guion_clic(300, 170) + guion_clic(300, 170));
+            const char r1 = abre({100, 150, 0, 0}, 2);
+            const char r2 = abre({100, 150, 0, 0}, 2);
+            const bool bien = r1 == 'a' && r2 == 'a' && vistos.size() == 2 &&
+                              vistos[0].volcados == std::vector<std::string>{"1menu.tmp"} &&
+                              vistos[1].volcados == std::vector<std::string>{"2menu.tmp"} &&
+                              volcados_en(carpeta_).empty() && conta == 2;
+            std::exit(bien ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Popup, EscEndsTheProgramAndLeavesTheDump) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            arranca("move 300 170\nkey esc\n");
+            abre({100, 150, 0, 0}, 3);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(volcados_en(carpeta_), std::vector<std::string>{"1menu.tmp"});
+    EXPECT_EQ(tamano_de(carpeta_, "1menu.tmp"), 2u * 131 * 85);
+}
+
+// ---------------------------------------------------------------- the region menu
+
+//   0: (10, 10) - (50, 50)   1: (30, 30) - (80, 80), over 0   2: (100, 100) - (120, 120)
+const coordenada PUNTOS[3] = {{10, 10, 50, 50}, {30, 30, 80, 80}, {100, 100, 120, 120}};
+
+struct caso_region {
+    const char* nombre;
+    const char* guion;
+    std::int16_t cuantos, pop;
+    std::int16_t devuelve;
+};
+
+TEST_F(Popup, RegionMenuHitsAndMisses) {
+    const caso_region casos[] = {
+        {"inside the first", "click 20 20 right", 2, 1, 0},
+        {"overlap: the lower index wins", "click 40 40 right", 2, 1, 0},
+        {"only the second holds it", "click 70 70 right", 2, 0, 1},
+        {"cuantos 0 tests one rectangle", "click 70 70 right", 0, 1, -1},
+        {"cuantos 1 stops before the third", "click 110 110 right", 1, 1, -1},
+        {"cuantos 2 reaches the third", "click 110 110 right", 2, 1, 2},
+        {"left border", "click 100 110 right", 2, 1, -1},
+        {"right border", "click 120 110 right", 2, 1, -1},
+        {"top border", "click 110 100 right", 2, 1, -1},
+        {"bottom border", "click 110 120 right", 2, 1, -1},
+        {"just inside the corners", "click 101 101 right\n", 2, 1, 2},
+        {"just inside the far corner", "click 119 119 right\n", 2, 1, 2},
+        {"a miss with pop 1", "click 200 200 right\nclick 110 110 right", 2, 1, -1},
+        {"pop 0 ignores a miss", "click 200 200 right\nclick 110 110 right", 2, 0, 2},
+        {"the left button alone does nothing", "click 110 110 left\nclick 70 70 right", 2, 1, 1},
+        {"both buttons count", "click 110 110 both", 2, 1, 2},
+        {"a held right button", "move 110 110\npress right", 2, 1, 2},
+        {"other keys are dropped", "key 'a'\nkey enter\nkey up\nclick 110 110 right", 2, 1, 2},
+    };
+    for (const caso_region& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ayuda::arranca_grafico(c.guion);
+        EXPECT_EQ(menu2(PUNTOS, c.cuantos, c.pop), c.devuelve);
+        EXPECT_TRUE(prueba::puntero_visible());
+    }
+}
+
+TEST_F(Popup, RegionMenuWaitsWhenNothingIsHitAndPopIsZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ayuda::arranca_grafico("click 200 200 right\nclick 30 30 left\n");
+            menu2(PUNTOS, 2, 0);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
+TEST_F(Popup, EscInTheRegionMenuEndsTheProgramWithStatusOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ayuda::arranca_grafico("move 20 20\nkey esc\n");
+            menu2(PUNTOS, 2, 0);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
+// The top-left text row as characters.
+std::string fila_de_texto(int largo) {
+    std::string s;
+    for (int x = 0; x < largo; ++x) s.push_back(static_cast<char>(prueba::caracter(x, 0)));
+    return s;
+}
+
+struct caso_posicion {
+    const char* guion;
+    const char* texto; // the first 9 cells of the text screen's top row afterwards
+};
+
+TEST_F(Popup, PositionTextIsRewrittenInPlaceAtTheTopLeft) {
+    const coordenada todo[1] = {{-1, -1, 640, 480}};
+    const caso_posicion casos[] = {
+        {"move 100 200\nclick 5 7 right", "5,7,200"},
+        {"move 5 7\nclick 100 200 right", "100,200"},
+        {"move 639 479\nmove 10 10\nclick 62 3 right", "62,3079"},
+    };
+    for (const caso_posicion& c : casos) {
+        SCOPED_TRACE(c.guion);
+        prueba::arranca(c.guion); // text mode
+        const unsigned char libre = prueba::caracter(8, 0);
+        dos::gotoxy(20, 5); // wherever the cursor was, the text goes to the top left
+        EXPECT_EQ(menu2(todo, 0, 1), 0);
+        const std::string esperado = c.texto;
+        EXPECT_EQ(fila_de_texto(static_cast<int>(esperado.size())), esperado);
+        EXPECT_EQ(prueba::caracter(static_cast<int>(esperado.size()), 0), libre) << "no line end";
+        EXPECT_EQ(prueba::caracter(0, 1), libre) << "nothing on the next row";
+    }
+}
+
+// In graphics mode the console text is drawn into the picture's first character row.
+TEST_F(Popup, PositionTextOverTheGraphicsScreen) {
+    const coordenada todo[1] = {{-1, -1, 640, 480}};
+    ayuda::arranca_grafico("move 100 200\nclick 5 7 right");
+    EXPECT_EQ(menu2(todo, 0, 1), 0);
+    const std::vector<unsigned> visto = pantalla();
+
+    ayuda::arranca_grafico("");
+    dos::gotoxy(1, 1);
+    std::cout << "5,7,200";
+    EXPECT_EQ(pantalla(), visto);
+    EXPECT_TRUE(ayuda::todo_de_color(0, 0, 16, 639, 479)) << "only the first row holds text";
+    EXPECT_FALSE(ayuda::todo_de_color(0, 0, 0, 63, 15)) << "the text is there";
+}
+
+} // namespace
