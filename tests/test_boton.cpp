@@ -276,6 +276,14 @@ TEST_F(Boton, TheIconFileIsReadAgainOnEveryDraw) {
     EXPECT_EQ(getpixel(20, 20), 7u);
 }
 
+// Pictures are only read: one marked read-only (no write bit for its owner) still shows.
+TEST_F(Boton, AReadOnlyIconStillDraws) {
+    ayuda::escribe_icono_lleno(en_c("fijo.icc"), 4);
+    fs::permissions(en_c("fijo.icc"), fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_EQ(despliega_icono(50, 50, "fijo.icc"), 1);
+    EXPECT_EQ(getpixel(60, 60), 4u);
+}
+
 TEST_F(Boton, SecondLongInicializarOnlyReplacesTheAction) {
     ayuda::escribe_icono_lleno(en_c("tres.icc"), 3);
     cboton b;

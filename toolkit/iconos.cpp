@@ -35,8 +35,10 @@ void dibuja_registro(int x, int y, const reg& imagen) {
 
 } // namespace
 
+// Pictures and fonts are only ever read, so they are opened for reading alone: a picture
+// marked read-only still shows.
 int despliega_icono(int x, int y, const char* archivo) {
-    std::FILE* f = dos::fopen(archivo, "r+b");
+    std::FILE* f = dos::fopen(archivo, "rb");
     if (f == nullptr) return 0;
     reg imagen;
     lee_registro(f, imagen);
@@ -61,7 +63,7 @@ int glifo_de(unsigned char c) {
 }
 
 std::int16_t decir(std::int16_t x, std::int16_t y, const char* texto, const char* fuente) {
-    std::FILE* f = dos::fopen(fuente, "r+b");
+    std::FILE* f = dos::fopen(fuente, "rb");
     if (f == nullptr) return 0;
     // The pen is wider than 16 bits so a very long line runs off the right edge instead of
     // wrapping round onto the left.
