@@ -311,6 +311,22 @@ TEST_F(Popup, FirstPopupsOfARunUseOneMenuThenTwoMenu) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// From 10000 on the counter makes a name longer than DOS takes ("10000menu.tmp"): the
+// screen must still come back, and nothing may be left on the drive; "-32768menu.tmp" just
+// fits the 15-byte name.
+TEST_F(Popup, CounterPastFourDigitsStillGivesTheScreenBack) {
+    for (std::int16_t desde : {9998, 9999, 32766, 32767}) {
+        SCOPED_TRACE(desde);
+        conta = desde;
+        arranca("move 300 170\n" + guion_clic(20, 20));
+        const std::vector<unsigned> antes = pantalla();
+        EXPECT_EQ(abre({100, 150, 0, 0}, 2), 'i');
+        EXPECT_EQ(conta, static_cast<std::int16_t>(desde + 1)) << "16 bits: 32767 wraps";
+        EXPECT_EQ(pantalla(), antes);
+        EXPECT_TRUE(volcados_en(carpeta_).empty());
+    }
+}
+
 TEST_F(Popup, EscEndsTheProgramAndLeavesTheDump) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -348,8 +364,8 @@ TEST_F(Popup, RegionMenuHitsAndMisses) {
         {"right border", "click 120 110 right", 2, 1, -1},
         {"top border", "click 110 100 right", 2, 1, -1},
         {"bottom border", "click 110 120 right", 2, 1, -1},
-        {"just inside the corners", "click 101 101 right\n", 2, 1, 2},
-        {"just inside the far corner", "click 119 119 right\n", 2, 1, 2},
+        {"just inside the corners", "click 101 101 right", 2, 1, 2},
+        {"just inside the far corner", "click 119 119 right", 2, 1, 2},
         {"a miss with pop 1", "click 200 200 right\nclick 110 110 right", 2, 1, -1},
         {"pop 0 ignores a miss", "click 200 200 right\nclick 110 110 right", 2, 0, 2},
         {"the left button alone does nothing", "click 110 110 left\nclick 70 70 right", 2, 1, 1},
