@@ -63,7 +63,8 @@ int dos::kbhit() {
 
 int dos::getch() {
     maquina::estado& e = m();
-    while (e.in.teclas.empty()) maquina::lee_entrada(maquina::lectura::espera_tecla);
+    while (e.in.teclas.empty())
+        maquina::lee_entrada(maquina::lectura::espera_tecla);
     const unsigned char c = e.in.teclas.front();
     e.in.teclas.pop_front();
     return c;
@@ -96,15 +97,19 @@ void dos::gettime(time* t) {
 
 namespace {
 
-bool en_retrazo(std::uint64_t t) {
-    return t % maquina::MICROS_FOTOGRAMA < maquina::MICROS_RETRAZO;
+// Time is cut into stretches: each frame's retrace, then the rest of the frame. Numbered in
+// order, even numbers are retraces.
+std::uint64_t tramo(std::uint64_t t) {
+    return t / maquina::MICROS_FOTOGRAMA * 2 +
+           (t % maquina::MICROS_FOTOGRAMA < maquina::MICROS_RETRAZO ? 0 : 1);
 }
 
-// Waits until bit 3 of the status register changes: a busy wait on the port sleeps here.
-void espera_cambio_de_retrazo(maquina::estado& e, bool ahora) {
+// Sleeps until the stretch under way ends: a busy wait on the port sleeps here.
+void espera_fin_del_tramo(maquina::estado& e) {
     const std::uint64_t t = e.b->reloj();
     const std::uint64_t cuadro = t - t % maquina::MICROS_FOTOGRAMA;
-    const std::uint64_t cambio = ahora ? cuadro + maquina::MICROS_RETRAZO : cuadro + maquina::MICROS_FOTOGRAMA;
+    const std::uint64_t cambio =
+        tramo(t) % 2 == 0 ? cuadro + maquina::MICROS_RETRAZO : cuadro + maquina::MICROS_FOTOGRAMA;
     if (e.sin_ventana) {
         maquina::sin_ventana::adelanta(cambio - t);
         return;
@@ -123,14 +128,17 @@ void espera_cambio_de_retrazo(maquina::estado& e, bool ahora) {
 unsigned char dos::inportb(unsigned puerto) {
     maquina::estado& e = m();
     if (puerto != 0x3DA) return 0;
-    bool retrazo = en_retrazo(e.b->reloj());
-    if (retrazo == e.ultimo_retrazo) {
-        // A late wake-up still counts as the change it waited for.
-        espera_cambio_de_retrazo(e, retrazo);
-        retrazo = !retrazo;
+    std::uint64_t actual = tramo(e.b->reloj());
+    // A second read within the same stretch is a busy wait: it sleeps to the next stretch, and
+    // a late wake-up still counts as the change it waited for. A read after time has moved on
+    // to another stretch answers at once.
+    if (actual == e.ultimo_tramo) {
+        espera_fin_del_tramo(e);
+        actual = e.ultimo_tramo + 1;
     }
-    if (retrazo && !e.ultimo_retrazo) maquina::presenta_ya(); // a new frame begins
-    e.ultimo_retrazo = retrazo;
+    const bool retrazo = actual % 2 == 0;
+    if (retrazo) maquina::presenta_ya(); // a new frame begins
+    e.ultimo_tramo = actual;
     return retrazo ? 8 : 0;
 }
 

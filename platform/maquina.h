@@ -40,7 +40,7 @@ struct estado {
 
     std::array<std::uint8_t, 768> dac{}; // 256 entries of 6-bit red, green, blue
     unsigned dac_indice = 0, dac_componente = 0;
-    bool ultimo_retrazo = false; // bit 3 of the last read of 0x3DA
+    std::uint64_t ultimo_tramo = ~std::uint64_t{0}; // the stretch of the last read of 0x3DA
 
     int contador_raton = -1; // the driver's cursor flag: 0 shown, below 0 hidden
     entrada in;

@@ -97,6 +97,15 @@ TEST(Guion, AWaitingGetchCountsAPendingMoveAsSeen) {
     EXPECT_EQ(lee_raton().x, 50);
 }
 
+TEST(Guion, AKeyboardOnlyLoopTakesAPendingMoveOnItsSecondRead) {
+    prueba::arranca("move 50 60\nkey 'k'\nwait 100000\n");
+    EXPECT_FALSE(dos::kbhit()); // the move takes effect
+    EXPECT_FALSE(dos::kbhit()); // and is taken as seen
+    EXPECT_TRUE(dos::kbhit());
+    EXPECT_EQ(dos::getch(), 'k');
+    EXPECT_EQ(lee_raton().x, 50);
+}
+
 TEST(Guion, WaitLetsTheVirtualClockRunOneMillisecondPerRead) {
     prueba::arranca("wait 250\nkey 'x'\nwait 100000\n");
     int lecturas = 0;

@@ -30,13 +30,15 @@ struct estado_guion {
     std::size_t siguiente = 0; // the next command to take effect
     bool visto = true;         // the last command that took effect has been seen
     std::uint64_t fin_espera = 0;
-    std::uint64_t reloj = 0;   // virtual microseconds since the start
+    std::uint64_t reloj = 0; // virtual microseconds since the start
     int minutos_inicio = 12 * 60;
     std::string archivo_tonos;
     unsigned tono = 0;
     std::uint64_t tono_desde = 0;
     std::vector<prueba::tono> tonos;
     unsigned long lecturas_quietas = 0;
+    int teclado_sin_raton =
+        0; // keyboard reads since a pointer command took effect, no mouse read between
 };
 
 estado_guion g;
@@ -127,8 +129,8 @@ bool lee_tecla(const std::string& k, std::string& teclas, std::string& error) {
         const char* codigos;
         int largo;
     } nombres[] = {
-        {"esc", "\x1B", 1}, {"enter", "\r", 1},     {"backspace", "\b", 1}, {"tab", "\t", 1},
-        {"up", "\0H", 2},   {"down", "\0P", 2},     {"left", "\0K", 2},     {"right", "\0M", 2},
+        {"esc", "\x1B", 1}, {"enter", "\r", 1}, {"backspace", "\b", 1}, {"tab", "\t", 1},
+        {"up", "\0H", 2},   {"down", "\0P", 2}, {"left", "\0K", 2},     {"right", "\0M", 2},
     };
     for (const auto& n : nombres)
         if (k == n.nombre) {
@@ -156,7 +158,8 @@ bool lee_linea(const std::string& linea, comando& c, std::string& error) {
     in >> palabra;
     std::string resto;
     std::getline(in, resto);
-    const std::string sin_espacio = resto.empty() ? resto : resto.substr(1); // one blank after the word
+    const std::string sin_espacio =
+        resto.empty() ? resto : resto.substr(1); // one blank after the word
     // Pointer and wait lines may end in a comment; in the others '#' can be the text itself.
     const bool sin_texto = palabra != "key" && palabra != "type" && palabra != "shot";
     const std::string argumentos = recorta(sin_texto ? resto.substr(0, resto.find('#')) : resto);
@@ -233,7 +236,8 @@ std::string lee_guion(const std::string& texto, std::vector<comando>& guion) {
         comando c;
         c.linea = n;
         std::string error;
-        if (!lee_linea(limpia, c, error)) return "QUORREL_SCRIPT line " + std::to_string(n) + ": " + error;
+        if (!lee_linea(limpia, c, error))
+            return "QUORREL_SCRIPT line " + std::to_string(n) + ": " + error;
         guion.push_back(c);
     }
     return {};
@@ -250,7 +254,8 @@ void foto(const comando& c) {
     png::imagen img;
     imagen_actual(img.pixeles, img.ancho, img.alto);
     const std::string error = png::escribe(c.archivo, img);
-    if (!error.empty()) std::fprintf(stderr, "QUORREL_SCRIPT line %d: %s\n", c.linea, error.c_str());
+    if (!error.empty())
+        std::fprintf(stderr, "QUORREL_SCRIPT line %d: %s\n", c.linea, error.c_str());
 }
 
 // Makes `c` take effect. Returns true when it is seen at once (a shot).
@@ -274,7 +279,8 @@ bool aplica(const comando& c, entrada& e) {
         e.botones = 0;
         break;
     case orden::tecla:
-        for (char k : c.teclas) e.teclas.push_back(static_cast<unsigned char>(k));
+        for (char k : c.teclas)
+            e.teclas.push_back(static_cast<unsigned char>(k));
         break;
     case orden::espera:
         g.fin_espera = g.reloj + c.micros;
@@ -293,17 +299,21 @@ bool recoge(lectura que, entrada& e) {
         termina("the script ran out while the program waits for input");
     const comando* actual = g.siguiente > 0 ? &g.guion[g.siguiente - 1] : nullptr;
     // A key loop must not stall on a pointer command it cannot see.
-    if (!g.visto && actual && es_puntero(actual->que) && que == lectura::espera_tecla) g.visto = true;
+    if (!g.visto && actual && es_puntero(actual->que) && que == lectura::espera_tecla)
+        g.visto = true;
     bool cambio = false;
     while (g.visto && g.siguiente < g.guion.size()) {
         actual = &g.guion[g.siguiente++];
         cambio = true;
         g.visto = aplica(*actual, e);
+        g.teclado_sin_raton = 0;
         if (actual->que != orden::foto) break;
     }
     if (!g.visto && actual) {
+        // A loop that reads only the keyboard (a text field's caret) and has taken every key
+        // sees a pointer command on its second such read, so the script does not stall on it.
         if (es_puntero(actual->que))
-            g.visto = que != lectura::teclado;
+            g.visto = que != lectura::teclado || (e.teclas.empty() && ++g.teclado_sin_raton >= 2);
         else if (actual->que == orden::tecla)
             g.visto = que != lectura::raton && !e.teclas.empty();
         else if (actual->que == orden::espera) {
@@ -324,7 +334,8 @@ bool lee_ajustes(std::string& error) {
     if (const char* reloj = std::getenv("QUORREL_CLOCK")) {
         const std::string r = reloj;
         long long h, mi;
-        if (r.size() != 5 || r[2] != ':' || !entero(r.substr(0, 2), 0, 23, h) || !entero(r.substr(3, 2), 0, 59, mi)) {
+        if (r.size() != 5 || r[2] != ':' || !entero(r.substr(0, 2), 0, 23, h) ||
+            !entero(r.substr(3, 2), 0, 59, mi)) {
             error = "QUORREL_CLOCK: expected HH:MM (00:00 to 23:59), not '" + r + "'";
             return false;
         }
@@ -380,7 +391,8 @@ std::uint64_t reloj() {
 }
 
 void hora(int& horas, int& minutos, int& segundos, int& centesimas) {
-    const std::uint64_t centesimas_total = g.reloj / 10000 + static_cast<std::uint64_t>(g.minutos_inicio) * 6000;
+    const std::uint64_t centesimas_total =
+        g.reloj / 10000 + static_cast<std::uint64_t>(g.minutos_inicio) * 6000;
     const std::uint64_t dia = centesimas_total % (24ULL * 60 * 6000);
     horas = static_cast<int>(dia / (60 * 6000));
     minutos = static_cast<int>(dia / 6000 % 60);
@@ -411,8 +423,9 @@ void adelanta(std::uint64_t microsegundos) {
 } // namespace maquina::sin_ventana
 
 const maquina::backend& maquina::backend_sin_ventana() {
-    static const backend b{sin_ventana::abre,  sin_ventana::cierra, sin_ventana::recoge, sin_ventana::espera,
-                           sin_ventana::reloj, sin_ventana::hora,   sin_ventana::presenta, sin_ventana::tono};
+    static const backend b{sin_ventana::abre,     sin_ventana::cierra, sin_ventana::recoge,
+                           sin_ventana::espera,   sin_ventana::reloj,  sin_ventana::hora,
+                           sin_ventana::presenta, sin_ventana::tono};
     return b;
 }
 
