@@ -128,17 +128,20 @@ void espera_fin_del_tramo(maquina::estado& e) {
 unsigned char dos::inportb(unsigned puerto) {
     maquina::estado& e = m();
     if (puerto != 0x3DA) return 0;
-    std::uint64_t actual = tramo(e.b->reloj());
-    // A second read within the same stretch is a busy wait: it sleeps to the next stretch, and
-    // a late wake-up still counts as the change it waited for. A read after time has moved on
-    // to another stretch answers at once.
-    if (actual == e.ultimo_tramo) {
+    const std::uint64_t ahora = e.b->reloj();
+    std::uint64_t actual = tramo(ahora);
+    // A read that follows the last one at once within the same stretch is a busy wait: it
+    // sleeps to the next stretch, and a late wake-up still counts as the change it waited
+    // for. A read after the program has done something else answers at once.
+    if (actual == e.ultimo_tramo &&
+        ahora - e.ultima_lectura_estado < maquina::MICROS_LECTURA_SEGUIDA) {
         espera_fin_del_tramo(e);
         actual = e.ultimo_tramo + 1;
     }
     const bool retrazo = actual % 2 == 0;
-    if (retrazo) maquina::presenta_ya(); // a new frame begins
+    if (retrazo && actual != e.ultimo_tramo) maquina::presenta_ya(); // a new frame begins
     e.ultimo_tramo = actual;
+    e.ultima_lectura_estado = e.b->reloj();
     return retrazo ? 8 : 0;
 }
 

@@ -219,6 +219,7 @@ TEST(EsperarRetrace, ReturnsAtTheStartOfTheNextRetraceNotTheOneUnderWay) {
     } casos[] = {
         {"just as a retrace began", false, 0, 1},
         {"between retraces", false, 5, 1},
+        {"between retraces, the end seen", true, 5, 1},
         {"late in a frame", false, 16, 1},
         {"inside the next retrace, its start unseen", true, 16, 2},
     };
