@@ -32,7 +32,22 @@ unsigned char mayuscula(unsigned char c) {
     return c;
 }
 
-bool separador(char c) { return c == '\\' || c == '/'; }
+bool separador(char c) {
+    return c == '\\' || c == '/';
+}
+
+// DOS pads a name and its extension with blanks, so blanks at their ends mean nothing:
+// "ETAPA1 " is ETAPA1 (a text field leaves a blank where a character was erased).
+std::string sin_blancos_finales(const std::string& parte) {
+    const std::size_t punto = parte.find('.');
+    std::string nombre = parte.substr(0, punto);
+    std::string ext = punto == std::string::npos ? "" : parte.substr(punto);
+    while (!nombre.empty() && nombre.back() == ' ')
+        nombre.pop_back();
+    while (ext.size() > 1 && ext.back() == ' ')
+        ext.pop_back();
+    return nombre + ext;
+}
 
 bool dentro(const std::string& raiz, const char* real) {
     if (raiz == "/") return true;
@@ -114,7 +129,8 @@ analisis analiza_ruta(const char* texto, ruta_dos& ruta) {
     }
     while (!s.empty()) {
         std::size_t fin = 0;
-        while (fin < s.size() && !separador(s[fin])) ++fin;
+        while (fin < s.size() && !separador(s[fin]))
+            ++fin;
         const std::string parte(s.substr(0, fin));
         s.remove_prefix(fin);
         // A separator that ends the text is accepted after a folder.
@@ -130,11 +146,12 @@ analisis analiza_ruta(const char* texto, ruta_dos& ruta) {
             continue;
         }
         std::string nombre;
-        if (!nombre_dos(parte, nombre)) return analisis::invalida;
+        if (!nombre_dos(sin_blancos_finales(parte), nombre)) return analisis::invalida;
         ruta.partes.push_back(nombre);
     }
     std::size_t largo = 3; // "X:\"
-    for (const std::string& p : ruta.partes) largo += p.size() + 1;
+    for (const std::string& p : ruta.partes)
+        largo += p.size() + 1;
     if (!ruta.partes.empty()) --largo;
     return largo <= LARGO_RUTA ? analisis::bien : analisis::invalida;
 }
@@ -156,9 +173,10 @@ std::vector<entrada_host> lista_carpeta(const std::string& carpeta_host) {
     std::sort(todas.begin(), todas.end(), [](const entrada_host& a, const entrada_host& b) {
         return a.dos != b.dos ? a.dos < b.dos : a.host < b.host;
     });
-    todas.erase(std::unique(todas.begin(), todas.end(),
-                            [](const entrada_host& a, const entrada_host& b) { return a.dos == b.dos; }),
-                todas.end());
+    todas.erase(
+        std::unique(todas.begin(), todas.end(),
+                    [](const entrada_host& a, const entrada_host& b) { return a.dos == b.dos; }),
+        todas.end());
     return todas;
 }
 
@@ -264,7 +282,9 @@ destino localiza(const char* ruta) {
 
 // DOS keeps a read-only attribute; here it is the owner's write bit, checked by us because
 // the superuser's writes would pass the kernel.
-bool solo_lectura(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+bool solo_lectura(const struct stat& st) {
+    return (st.st_mode & S_IWUSR) == 0;
+}
 
 struct modo_host {
     std::string texto; // the host's mode

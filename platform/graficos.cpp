@@ -12,12 +12,13 @@ void initgraph(std::int16_t* controlador, std::int16_t* modo, const char*) {
     maquina::estado& e = m();
     e.grafico = true;
     e.pantalla.fill(0);
+    e.dac = maquina::dac_inicial(); // as the mode set loads it
     e.color = 15;
     e.relleno_patron = RELLENO_SOLIDO;
     e.relleno_color = 15;
     e.cambiado = true;
     if (controlador) *controlador = 9; // VGA
-    if (modo) *modo = 2;              // 640 x 480, 16 colours
+    if (modo) *modo = 2;               // 640 x 480, 16 colours
 }
 
 void closegraph() {
@@ -41,7 +42,8 @@ void setfillstyle(int patron, int color) {
 void putpixel(int x, int y, int color) {
     if (x < 0 || y < 0 || x >= ANCHO_PANTALLA || y >= ALTO_PANTALLA) return;
     maquina::estado& e = m();
-    e.pantalla[static_cast<std::size_t>(y) * ANCHO_PANTALLA + x] = static_cast<std::uint8_t>(color & 15);
+    e.pantalla[static_cast<std::size_t>(y) * ANCHO_PANTALLA + x] =
+        static_cast<std::uint8_t>(color & 15);
     e.cambiado = true;
 }
 
@@ -54,8 +56,10 @@ void bar(int x1, int y1, int x2, int y2) {
     maquina::estado& e = m();
     // The empty pattern fills with the background, every other one is drawn solid.
     const std::uint8_t c = static_cast<std::uint8_t>(e.relleno_patron == 0 ? 0 : e.relleno_color);
-    const int izq = std::max(std::min(x1, x2), 0), der = std::min(std::max(x1, x2), ANCHO_PANTALLA - 1);
-    const int arr = std::max(std::min(y1, y2), 0), aba = std::min(std::max(y1, y2), ALTO_PANTALLA - 1);
+    const int izq = std::max(std::min(x1, x2), 0),
+              der = std::min(std::max(x1, x2), ANCHO_PANTALLA - 1);
+    const int arr = std::max(std::min(y1, y2), 0),
+              aba = std::min(std::max(y1, y2), ALTO_PANTALLA - 1);
     if (izq > der || arr > aba) return;
     for (int y = arr; y <= aba; ++y) {
         std::uint8_t* fila = &e.pantalla[static_cast<std::size_t>(y) * ANCHO_PANTALLA];

@@ -45,19 +45,21 @@ void pon_caracter(estado& e, unsigned char c) {
     const std::uint8_t* g = glifo_consola(c);
     for (int y = 0; y < ALTO_CARACTER; ++y) {
         const unsigned bits = g ? g[y] : 0;
-        std::uint8_t* p = &e.pantalla[static_cast<std::size_t>(e.cursor_fila * ALTO_CARACTER + y) * 640 +
-                                      e.cursor_columna * 8];
-        for (int x = 0; x < 8; ++x) p[x] = (bits & (0x80u >> x)) ? COLOR_CONSOLA : 0;
+        std::uint8_t* p =
+            &e.pantalla[static_cast<std::size_t>(e.cursor_fila * ALTO_CARACTER + y) * 640 +
+                        e.cursor_columna * 8];
+        for (int x = 0; x < 8; ++x)
+            p[x] = (bits & (0x80u >> x)) ? COLOR_CONSOLA : 0;
     }
 }
 
 // What std::cout writes goes to the real standard output and to the console, unbuffered so
 // the two never drift apart.
 class consola_doble : public std::streambuf {
-public:
+  public:
     explicit consola_doble(std::streambuf* real) : real_(real) {}
 
-protected:
+  protected:
     int_type overflow(int_type c) override {
         if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
         const char ch = traits_type::to_char_type(c);
@@ -65,12 +67,13 @@ protected:
         return real_->sputc(ch);
     }
     std::streamsize xsputn(const char* s, std::streamsize n) override {
-        for (std::streamsize i = 0; i < n; ++i) escribe_consola(s[i]);
+        for (std::streamsize i = 0; i < n; ++i)
+            escribe_consola(s[i]);
         return real_->sputn(s, n);
     }
     int sync() override { return real_->pubsync(); }
 
-private:
+  private:
     std::streambuf* real_;
 };
 
@@ -92,6 +95,7 @@ const std::uint8_t* glifo_consola(unsigned char c) {
 void modo_texto() {
     estado& e = m();
     e.grafico = false;
+    e.dac = dac_inicial(); // setting a mode loads the colour table afresh, as the BIOS does
     e.texto.fill(celda{});
     e.cursor_columna = 0;
     e.cursor_fila = 0;
@@ -148,6 +152,7 @@ void instala_consola() {
 void dos::gotoxy(int x, int y) {
     maquina::estado& e = maquina::m();
     const int filas = e.grafico ? 480 / maquina::ALTO_CARACTER : maquina::FILAS_TEXTO;
-    e.cursor_columna = x < 1 ? 0 : (x > maquina::COLUMNAS_TEXTO ? maquina::COLUMNAS_TEXTO - 1 : x - 1);
+    e.cursor_columna =
+        x < 1 ? 0 : (x > maquina::COLUMNAS_TEXTO ? maquina::COLUMNAS_TEXTO - 1 : x - 1);
     e.cursor_fila = y < 1 ? 0 : (y > filas ? filas - 1 : y - 1);
 }

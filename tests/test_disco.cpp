@@ -106,6 +106,9 @@ TEST_F(Disco, NombresQueDosNoAdmiteSeRechazanSinCrearNada) {
         {"C:\\A-B_C.X", dos::escritura::bien, "A-B_C.X"},
         {"\xA5" "ANDU.001", dos::escritura::bien, "\xC3\x91" "ANDU.001"},
         {"", dos::escritura::nombre_invalido, nullptr},
+        {"ETAPA3 ", dos::escritura::bien, "ETAPA3"}, // blanks that pad a name mean nothing
+        {"AB  .TX ", dos::escritura::bien, "AB.TX"},
+        {"   ", dos::escritura::nombre_invalido, nullptr},
         {"ETAPA 1", dos::escritura::nombre_invalido, nullptr},
         {"A,B", dos::escritura::nombre_invalido, nullptr},
         {"NOMBRELAR.001", dos::escritura::nombre_invalido, nullptr},

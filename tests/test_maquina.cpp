@@ -166,6 +166,31 @@ TEST(Consola, TextModeCallClearsTheScreenAndHomesTheCursor) {
     for (int y = 16; y < 400; ++y) ASSERT_EQ(rgb[y * 640 + 3], 0u);
 }
 
+// Setting a mode loads the colour table afresh: a palette changed through the ports does not
+// carry over into the next mode.
+TEST(Consola, SettingAModeLoadsTheColourTableAfresh) {
+    const auto blanquea_el_negro = [] {
+        dos::outportb(0x3C8, 0);
+        for (int i = 0; i < 3; ++i) dos::outportb(0x3C9, 63);
+    };
+    const auto negro_en_pantalla = [] {
+        int ancho, alto;
+        return prueba::imagen(ancho, alto)[ancho * alto - 1];
+    };
+    prueba::arranca("");
+    std::int16_t d = 0, mo = 0;
+    initgraph(&d, &mo, "");
+    blanquea_el_negro();
+    EXPECT_EQ(negro_en_pantalla(), 0xFFFFFFu);
+    dos::REGS r{};
+    r.ax = 3;
+    dos::int86(0x10, &r, &r);
+    EXPECT_EQ(negro_en_pantalla(), 0u);
+    blanquea_el_negro();
+    initgraph(&d, &mo, "");
+    EXPECT_EQ(negro_en_pantalla(), 0u);
+}
+
 TEST(Consola, InGraphicsModeCharactersAreDrawnIntoThePicture) {
     prueba::arranca("");
     std::int16_t d = 0, mo = 0;
