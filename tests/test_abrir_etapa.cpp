@@ -1,0 +1,149 @@
+// The open tool: the stage picked in the file dialog (or etapa0.001 after Esc) is read into
+// the record and every cell takes its code and picture.
+#include "editor/abrir_etapa.h"
+
+#include "ayuda_botones.h"
+#include "editor/editor.h"
+#include "editor/globales.h"
+#include "platform/texto.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each picture a colour of its own, so a cell shows which one it drew.
+const struct {
+    const char* archivo;
+    int color;
+} PINTURAS[] = {{"hojas.icc", 2},  {"cosa1-1.icc", 3}, {"cosa1-4.icc", 4}, {"quor1-1.icc", 5},
+                {"metal8.icc", 6}, {"cerca.icc", 9},   {"agua1.icc", 12}};
+
+class AbrirEtapa : public ::testing::Test {
+  protected:
+    ayuda::carpeta_c c_{"abrir_etapa"};
+
+    void SetUp() override {
+        for (const auto& p : PINTURAS)
+            ayuda::escribe_icono_lleno(c_.ruta() / p.archivo, p.color);
+        unsetenv("QUORREL_A");
+    }
+
+    // A fresh machine with the grid laid out; every cell empty, the record all zero, but for
+    // `hojas` cells that hold leaves.
+    void arranca(const std::string& guion, const std::vector<int>& hojas = {}) {
+        ayuda::arranca_grafico(guion);
+        dispone_rejilla();
+        for (int k = 0; k < CELDAS; ++k) {
+            const bool hoja = std::find(hojas.begin(), hojas.end(), k) != hojas.end();
+            copia_texto(arreglo[k].icon, hoja ? "hojas.icc" : "ninguno");
+            arreglo[k].inttag2 = hoja ? 1 : 0;
+            arreglo[k].actualizar();
+        }
+        std::memset(&mietapa, 0, sizeof mietapa);
+        toma_camino();
+    }
+
+    // A stage file of the given 16-bit entries by byte offset, or raw bytes.
+    void escribe_etapa(const char* nombre, const std::vector<std::pair<int, int>>& entradas) {
+        std::vector<char> bytes(BYTES_ETAPA, 0);
+        for (const auto& [offset, codigo] : entradas) {
+            bytes[offset] = static_cast<char>(codigo & 0xFF);
+            bytes[offset + 1] = static_cast<char>((codigo >> 8) & 0xFF);
+        }
+        escribe_bytes(nombre, bytes);
+    }
+    void escribe_bytes(const char* nombre, const std::vector<char>& bytes) {
+        std::ofstream(c_.ruta() / nombre, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    static int pixel_de_celda(int k) {
+        return static_cast<int>(getpixel(2 + 32 * (k / 13) + 10, 2 + 32 * (k % 13) + 10));
+    }
+};
+
+int offset_de(int slot) {
+    return 40 * (slot % 13) + 2 * (slot / 13);
+}
+
+} // namespace
+
+TEST_F(AbrirEtapa, EscOpensEtapa0AndEveryCodeGetsItsPicture) {
+    escribe_etapa("ETAPA0.001", {{offset_de(0), 33},
+                                 {offset_de(1), 36},
+                                 {offset_de(13), 21},
+                                 {offset_de(259), 9},
+                                 {offset_de(14), 40},
+                                 {offset_de(27), -1}});
+    arranca("key esc\n", {14, 27, 100});
+    EXPECT_EQ(abrir_etapa(nullptr), 'z');
+    EXPECT_STREQ(nom_arch_open, "etapa0.001");
+    const struct {
+        int slot;
+        std::int16_t codigo;
+        const char* icono;
+        int color;
+    } casos[] = {
+        {0, 33, "cosa1-1.icc", 3}, {1, 36, "cosa1-4.icc", 4}, {13, 21, "quor1-1.icc", 5},
+        {259, 9, "metal8.icc", 6}, {100, 0, "ninguno", 0},  // a code 0 clears the leaves
+        {14, 1, "hojas.icc", 2},   {27, 1, "hojas.icc", 2}, // 40 and -1 leave the cell
+        {50, 0, "ninguno", 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.slot);
+        EXPECT_EQ(arreglo[c.slot].inttag2, c.codigo);
+        EXPECT_STREQ(arreglo[c.slot].icon, c.icono);
+        EXPECT_EQ(pixel_de_celda(c.slot), c.color);
+    }
+    EXPECT_EQ(mietapa.matriz[1][1], 40); // the record holds what was read
+    EXPECT_EQ(mietapa.matriz[1][2], -1);
+}
+
+TEST_F(AbrirEtapa, AShortFileFillsTheRecordFromItsStart) {
+    // Entry 0 whole (33), then the low byte of entry 1 (18): the entries after keep their values.
+    escribe_bytes("ETAPA0.001", {33, 0, 18});
+    arranca("key esc\n");
+    mietapa.matriz[5][5] = 19;
+    EXPECT_EQ(abrir_etapa(nullptr), 'z');
+    EXPECT_EQ(arreglo[0].inttag2, 33);
+    EXPECT_EQ(arreglo[13].inttag2, 18);
+    EXPECT_STREQ(arreglo[13].icon, "cerca.icc");
+    EXPECT_EQ(arreglo[13 * 5 + 5].inttag2, 19);
+    EXPECT_EQ(pixel_de_celda(13 * 5 + 5), 12);
+}
+
+TEST_F(AbrirEtapa, NoStageToOpenLeavesTheGridAsItWas) {
+    arranca("key esc\n", {7});
+    mietapa.matriz[0][0] = 33;
+    EXPECT_EQ(abrir_etapa(nullptr), 'z');
+    EXPECT_EQ(arreglo[0].inttag2, 0);
+    EXPECT_EQ(pixel_de_celda(0), 0);
+    EXPECT_EQ(arreglo[7].inttag2, 1);
+    EXPECT_EQ(pixel_de_celda(7), 2);
+}
+
+TEST_F(AbrirEtapa, AReadOnlyStageOpens) {
+    escribe_etapa("ETAPA0.001", {{offset_de(0), 21}});
+    fs::permissions(c_.ruta() / "ETAPA0.001", fs::perms::owner_read | fs::perms::group_read);
+    arranca("key esc\n");
+    abrir_etapa(nullptr);
+    EXPECT_EQ(arreglo[0].inttag2, 21);
+    EXPECT_EQ(pixel_de_celda(0), 5);
+}
+
+TEST_F(AbrirEtapa, TheStagePickedInTheDialogIsOpenedAndNamed) {
+    escribe_etapa("ETAPA0.001", {{offset_de(0), 21}});
+    escribe_etapa("ETAPA1.001", {{offset_de(0), 33}});
+    // The dialog at the root of C: lists ETAPA0.001 in slot 0 and ETAPA1.001 in slot 1.
+    arranca("click 70 97\n");
+    abrir_etapa(nullptr);
+    EXPECT_STREQ(nom_arch_open, "C:\\ETAPA1.001");
+    EXPECT_EQ(arreglo[0].inttag2, 33);
+    EXPECT_EQ(pixel_de_celda(0), 3);
+}
