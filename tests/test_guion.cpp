@@ -68,6 +68,7 @@ TEST(Guion, KeysArriveAsDosCodes) {
         {"key ' '", {32}},      {"key '''", {39}},     {"key '\xC3\xB1'", {164}}, {"key '\xC3\x91'", {165}},
         {"key '#'", {35}},      {"type Hola, #1", {'H', 'o', 'l', 'a', ',', ' ', '#', '1'}},
         {"type  two  spaces", {' ', 't', 'w', 'o', ' ', ' ', 's', 'p', 'a', 'c', 'e', 's'}},
+        {"type ab  ", {'a', 'b', ' ', ' '}},
         {"type a\xC3\xB1o", {'a', 164, 'o'}},
     };
     for (const auto& c : casos) {

@@ -236,7 +236,8 @@ std::string lee_guion(const std::string& texto, std::vector<comando>& guion) {
         comando c;
         c.linea = n;
         std::string error;
-        if (!lee_linea(limpia, c, error))
+        // Only the blanks before the command go: `type` keeps the rest of its line whole.
+        if (!lee_linea(linea.substr(linea.find_first_not_of(" \t")), c, error))
             return "QUORREL_SCRIPT line " + std::to_string(n) + ": " + error;
         guion.push_back(c);
     }
