@@ -3,6 +3,7 @@
 
 #include "editor/globales.h"
 #include "filedialog/carpetas.h"
+#include "platform/archivo_png.h"
 #include "platform/disco.h"
 #include "platform/graficos.h"
 #include "platform/prueba.h"
@@ -122,4 +123,56 @@ TEST_F(Dialogo, AFileWithoutExtensionIsAFolderEntry) {
     // LEEME is listed by the folder pass (slot 0) and again as a match (slot 1); LISTA.TXT follows.
     corre(clic_en_entrada(2), "L*.*");
     EXPECT_STREQ(nom_arch_open, "C:\\LISTA.TXT");
+}
+
+TEST_F(Dialogo, EachEntryShowsThePictureOfItsType) {
+    const struct {
+        const char* icono;
+        int color;
+    } pinturas[] = {{"exe.icc", 1}, {"cpp.icc", 2},  {"icc.icc", 3},
+                    {"fcc.icc", 4}, {"file.icc", 5}, {"folder2.icc", 6}};
+    for (const auto& p : pinturas)
+        ayuda::escribe_icono_lleno(c / p.icono, p.color);
+    fs::create_directory(c / "XDIR");
+    for (const char* f : {"X.EXE", "X.CPP", "X.C", "X.ICC", "X.FCC", "X.BAK"})
+        archivo(f);
+    const fs::path foto = c / "dialogo.png";
+    corre("shot " + foto.string() + "\nkey esc\n", "X*.*");
+    png::imagen img;
+    ASSERT_EQ(png::lee(foto.string(), img), "");
+    // The folder first, then the files by name: X.BAK, X.C, X.CPP, X.EXE, X.FCC, X.ICC.
+    const std::uint32_t colores[] = {0xAA5500, 0xAA00AA, 0x00AA00, 0x00AA00,
+                                     0x0000AA, 0xAA0000, 0x00AAAA};
+    for (int k = 0; k < 7; ++k) {
+        const int x = 20 + 102 * (k / 6) + 2, y = 65 + 22 * (k % 6) + 2;
+        EXPECT_EQ(img.pixeles[y * img.ancho + x] & 0xFFFFFFu, colores[k]) << "slot " << k;
+    }
+}
+
+TEST_F(Dialogo, ALastPageOfOneEntryAnswersOnlyThatEntry) {
+    for (int k = 0; k < 31; ++k)
+        archivo("F" + std::to_string(100 + k) + ".DAT");
+    // Page 2 holds F130.DAT alone: slot 1 is not in the loop, so the click there does nothing.
+    corre(std::string(SIGUIENTE) + clic_en_entrada(1) + "key esc\n", "F*.*");
+    EXPECT_STREQ(nom_arch_open, "etapa0.001");
+    corre(std::string(SIGUIENTE) + clic_en_entrada(0), "F*.*");
+    EXPECT_STREQ(nom_arch_open, "C:\\F130.DAT");
+}
+
+TEST_F(Dialogo, HoldingNextTurnsPageAfterPageUpToTheLast) {
+    for (int k = 0; k < 64; ++k)
+        archivo("F" + std::to_string(100 + k) + ".DAT");
+    corre("move 480 221\npress\nwait 1000\nrelease\n" + clic_en_entrada(0), "F*.*");
+    EXPECT_STREQ(nom_arch_open, "C:\\F160.DAT");
+}
+
+TEST_F(Dialogo, TheDisketteButtonListsTheRootOfA) {
+    const fs::path a = c / "diskette";
+    fs::create_directories(a / "DATOS");
+    std::ofstream(a / "ETAPA2.001") << "x";
+    setenv("QUORREL_A", a.c_str(), 1);
+    // "Disco de 3" and a half spans (130, 32) to (230, 48); in A:\ slot 0 is DATOS.
+    corre("click 180 40\n" + clic_en_entrada(1), "ETAPA*.*");
+    EXPECT_STREQ(nom_arch_open, "a:\\ETAPA2.001");
+    EXPECT_STREQ(nuevaruta, "a:\\");
 }
