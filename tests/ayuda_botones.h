@@ -1,8 +1,8 @@
-// Small fixtures shared by the button, event loop, tool and editor tests: a temporary folder
-// made drive C: with tiny icon files, a fresh headless machine in graphics mode, and ways to
-// read the screen back.
+// Small fixtures shared by the tests: a temporary folder made drive C: with tiny icon files,
+// a fresh headless machine in graphics mode, and ways to read the screen and shots back.
 #pragma once
 
+#include "platform/archivo_png.h"
 #include "platform/graficos.h"
 #include "platform/prueba.h"
 
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -89,15 +90,14 @@ inline std::set<punto> puntos_de_color(int color, int x1, int y1, int x2, int y2
 
 // What outtextxy draws for `texto` with this style and colour, alone on a cleared screen
 // (cleared to a colour other than the text's). Leaves the screen cleared to 0.
-inline std::set<punto> texto_de_referencia(int x, int y, const char* texto, int font,
-                                           int direccion, int tamano, int color) {
+inline std::set<punto> texto_de_referencia(int x, int y, const char* texto, int font, int direccion,
+                                           int tamano, int color) {
     setfillstyle(RELLENO_SOLIDO, color == 0 ? 15 : 0);
     bar(0, 0, ANCHO_PANTALLA - 1, ALTO_PANTALLA - 1);
     settextstyle(font, direccion, tamano);
     setcolor(color);
     outtextxy(x, y, texto);
-    std::set<punto> puntos =
-        puntos_de_color(color, 0, 0, ANCHO_PANTALLA - 1, ALTO_PANTALLA - 1);
+    std::set<punto> puntos = puntos_de_color(color, 0, 0, ANCHO_PANTALLA - 1, ALTO_PANTALLA - 1);
     setfillstyle(RELLENO_SOLIDO, 0);
     bar(0, 0, ANCHO_PANTALLA - 1, ALTO_PANTALLA - 1);
     return puntos;
@@ -110,5 +110,50 @@ inline bool todo_de_color(int color, int x1, int y1, int x2, int y2) {
             if (static_cast<int>(getpixel(x, y)) != color) return false;
     return true;
 }
+
+// A shot of the graphics screen as colour numbers (99 for a colour outside the standard 16).
+struct foto {
+    std::vector<unsigned> c;
+
+    foto() = default;
+    explicit foto(const fs::path& ruta) {
+        static const std::map<std::uint32_t, unsigned> PALETA = {
+            {0x000000, 0},  {0x0000AA, 1},  {0x00AA00, 2},  {0x00AAAA, 3},
+            {0xAA0000, 4},  {0xAA00AA, 5},  {0xAA5500, 6},  {0xAAAAAA, 7},
+            {0x555555, 8},  {0x5555FF, 9},  {0x55FF55, 10}, {0x55FFFF, 11},
+            {0xFF5555, 12}, {0xFF55FF, 13}, {0xFFFF55, 14}, {0xFFFFFF, 15},
+        };
+        png::imagen img;
+        EXPECT_EQ(png::lee(ruta.string(), img), "");
+        EXPECT_EQ(img.ancho, ANCHO_PANTALLA);
+        EXPECT_EQ(img.alto, ALTO_PANTALLA);
+        for (std::uint32_t p : img.pixeles) {
+            const auto it = PALETA.find(p & 0xFFFFFF);
+            c.push_back(it == PALETA.end() ? 99 : it->second);
+        }
+        c.resize(static_cast<std::size_t>(ANCHO_PANTALLA) * ALTO_PANTALLA, 99);
+    }
+    unsigned operator()(int x, int y) const { return c.at(y * ANCHO_PANTALLA + x); }
+    // The rectangle's pixels (both corners included), row by row.
+    std::vector<unsigned> region(int x1, int y1, int x2, int y2) const {
+        std::vector<unsigned> p;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x)
+                p.push_back((*this)(x, y));
+        return p;
+    }
+    // How many of the rectangle's pixels hold `color`.
+    int cuenta(int x1, int y1, int x2, int y2, unsigned color) const {
+        int n = 0;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x)
+                n += (*this)(x, y) == color;
+        return n;
+    }
+    // How many do not.
+    int distintos(int x1, int y1, int x2, int y2, unsigned color) const {
+        return (x2 - x1 + 1) * (y2 - y1 + 1) - cuenta(x1, y1, x2, y2, color);
+    }
+};
 
 } // namespace ayuda

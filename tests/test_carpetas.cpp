@@ -1,7 +1,6 @@
 // The file dialog's folder, drive and page actions and its entry sort.
 #include "filedialog/carpetas.h"
 
-#include "platform/archivo_png.h"
 #include "platform/disco.h"
 #include "platform/graficos.h"
 #include "platform/prueba.h"
@@ -114,9 +113,7 @@ TEST_F(Carpetas, DisketteWithoutADriveShowsTheBoxAndKeepsThePath) {
     EXPECT_EQ(dos::getdisk(), 2);
     EXPECT_FALSE(fs::exists(raiz / "c" / "BORRAME.TMP"));
     // The box was there while the script clicked: its light-grey body at (300, 260).
-    png::imagen img;
-    ASSERT_EQ(png::lee(foto.string(), img), "");
-    EXPECT_EQ(img.pixeles[260 * img.ancho + 300] & 0xFFFFFFu, 0xAAAAAAu);
+    EXPECT_EQ(ayuda::foto(foto)(300, 260), 7u);
 }
 
 TEST(Paginas, NextAndPreviousPageCodes) {

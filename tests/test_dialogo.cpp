@@ -3,7 +3,6 @@
 
 #include "editor/globales.h"
 #include "filedialog/carpetas.h"
-#include "platform/archivo_png.h"
 #include "platform/disco.h"
 #include "platform/graficos.h"
 #include "platform/prueba.h"
@@ -138,14 +137,12 @@ TEST_F(Dialogo, EachEntryShowsThePictureOfItsType) {
         archivo(f);
     const fs::path foto = c / "dialogo.png";
     corre("shot " + foto.string() + "\nkey esc\n", "X*.*");
-    png::imagen img;
-    ASSERT_EQ(png::lee(foto.string(), img), "");
+    const ayuda::foto vista(foto);
     // The folder first, then the files by name: X.BAK, X.C, X.CPP, X.EXE, X.FCC, X.ICC.
-    const std::uint32_t colores[] = {0xAA5500, 0xAA00AA, 0x00AA00, 0x00AA00,
-                                     0x0000AA, 0xAA0000, 0x00AAAA};
+    const unsigned colores[] = {6, 5, 2, 2, 1, 4, 3};
     for (int k = 0; k < 7; ++k) {
         const int x = 20 + 102 * (k / 6) + 2, y = 65 + 22 * (k % 6) + 2;
-        EXPECT_EQ(img.pixeles[y * img.ancho + x] & 0xFFFFFFu, colores[k]) << "slot " << k;
+        EXPECT_EQ(vista(x, y), colores[k]) << "slot " << k;
     }
 }
 

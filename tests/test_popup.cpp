@@ -27,47 +27,25 @@ const char* const ICONOS[ITEMS] = {"a.icc", "b.icc", "c.icc", "d.icc", "e.icc"};
 constexpr int COLOR_ICONO[ITEMS] = {10, 11, 12, 13, 14};
 const char* const CAPTIONS[ITEMS] = {"Uno", "Dos", "Tres", "Cuatro", "Cinco"};
 
-unsigned fondo(int x, int y) { return (x / 8 + y / 8) % 2 ? 4 : 6; }
+unsigned fondo(int x, int y) {
+    return (x / 8 + y / 8) % 2 ? 4 : 6;
+}
 
 void pinta_fondo() {
     for (int y = 0; y < ALTO_PANTALLA; ++y)
-        for (int x = 0; x < ANCHO_PANTALLA; ++x) putpixel(x, y, static_cast<int>(fondo(x, y)));
+        for (int x = 0; x < ANCHO_PANTALLA; ++x)
+            putpixel(x, y, static_cast<int>(fondo(x, y)));
 }
 
 std::vector<unsigned> pantalla() {
     std::vector<unsigned> p;
     for (int y = 0; y < ALTO_PANTALLA; ++y)
-        for (int x = 0; x < ANCHO_PANTALLA; ++x) p.push_back(getpixel(x, y));
+        for (int x = 0; x < ANCHO_PANTALLA; ++x)
+            p.push_back(getpixel(x, y));
     return p;
 }
 
-// A shot as colour numbers (99 for a colour outside the standard palette).
-struct foto {
-    std::vector<unsigned> c;
-    explicit foto(const fs::path& ruta) {
-        static const std::map<std::uint32_t, unsigned> PALETA = {
-            {0x000000, 0},  {0x0000AA, 1},  {0x00AA00, 2},  {0x00AAAA, 3},
-            {0xAA0000, 4},  {0xAA00AA, 5},  {0xAA5500, 6},  {0xAAAAAA, 7},
-            {0x555555, 8},  {0x5555FF, 9},  {0x55FF55, 10}, {0x55FFFF, 11},
-            {0xFF5555, 12}, {0xFF55FF, 13}, {0xFFFF55, 14}, {0xFFFFFF, 15},
-        };
-        png::imagen img;
-        EXPECT_EQ(png::lee(ruta.string(), img), "");
-        for (std::uint32_t p : img.pixeles) {
-            const auto it = PALETA.find(p & 0xFFFFFF);
-            c.push_back(it == PALETA.end() ? 99 : it->second);
-        }
-        c.resize(static_cast<std::size_t>(ANCHO_PANTALLA) * ALTO_PANTALLA, 99);
-    }
-    unsigned operator()(int x, int y) const { return c.at(y * ANCHO_PANTALLA + x); }
-    // Pixels of the rectangle (both corners included) that are not `color`.
-    int distintos(int x1, int y1, int x2, int y2, unsigned color) const {
-        int n = 0;
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x) n += (*this)(x, y) != color;
-        return n;
-    }
-};
+using ayuda::foto;
 
 // What the item actions saw: which item ran and which dumps were in the folder meanwhile.
 struct visto {
@@ -81,7 +59,8 @@ fs::path carpeta_actual;
 
 // The drive keeps its files under upper-case host names: names are compared in lower case.
 std::string minusculas(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -111,11 +90,15 @@ template <int K, char CODIGO> char accion_item(cboton* me) {
     return CODIGO;
 }
 
-const cfuncion FUNCIONES[ITEMS] = {{0, accion_item<0, 'a'>}, {0, accion_item<1, 'b'>},
-                                   {0, accion_item<2, 'c'>}, {0, accion_item<3, 'z'>},
+const cfuncion FUNCIONES[ITEMS] = {{0, accion_item<0, 'a'>},
+                                   {0, accion_item<1, 'b'>},
+                                   {0, accion_item<2, 'c'>},
+                                   {0, accion_item<3, 'z'>},
                                    {0, accion_item<4, 's'>}};
-const cfuncion OTRAS[ITEMS] = {{7, accion_item<0, 'x'>}, {7, accion_item<1, 'y'>},
-                               {7, accion_item<2, 'w'>}, {7, accion_item<3, 'v'>},
+const cfuncion OTRAS[ITEMS] = {{7, accion_item<0, 'x'>},
+                               {7, accion_item<1, 'y'>},
+                               {7, accion_item<2, 'w'>},
+                               {7, accion_item<3, 'v'>},
                                {7, accion_item<4, 'u'>}};
 
 // The drive's folder is named after the process that started the test, so that a death
@@ -213,7 +196,8 @@ TEST_F(Popup, PanelAndItemsInPlaceAndAClickBesideGivesTheScreenBack) {
         for (int k = 0; k < c.num; ++k) {
             SCOPED_TRACE(testing::Message() << "item " << k);
             const int y1 = Y + 10 + 25 * k;
-            EXPECT_EQ(f(X + 135, y1), static_cast<unsigned>(COLOR_ICONO[k])) << "icon at its corner";
+            EXPECT_EQ(f(X + 135, y1), static_cast<unsigned>(COLOR_ICONO[k]))
+                << "icon at its corner";
             EXPECT_EQ(f(X + 134, y1), PANEL);
             EXPECT_EQ(f(X + 135, y1 - 1), PANEL);
             const cboton& b = b_[k];
@@ -268,8 +252,8 @@ TEST_F(Popup, ReopeningKeepsTheItemsWhereTheyWere) {
 
     const char* const otros_captions[3] = {"X", "Y", "Z"};
     const char* const otros_iconos[3] = {"e.icc", "e.icc", "e.icc"};
-    EXPECT_EQ(popupmenu({300, 20, 0, 0}, p_, 3, otros_captions, otros_iconos, OTRAS, PANEL,
-                        RESALTE, LETRA),
+    EXPECT_EQ(popupmenu({300, 20, 0, 0}, p_, 3, otros_captions, otros_iconos, OTRAS, PANEL, RESALTE,
+                        LETRA),
               'y');
     ASSERT_EQ(vistos.size(), 2u);
     EXPECT_EQ(vistos[1].boton, &b_[1]);
@@ -290,7 +274,8 @@ TEST_F(Popup, ReopeningKeepsTheItemsWhereTheyWere) {
     const std::vector<unsigned> despues = pantalla();
     for (int y = 20; y <= 104; ++y)
         for (int x = 430; x <= 560; ++x)
-            ASSERT_EQ(despues[y * ANCHO_PANTALLA + x], entre[y * ANCHO_PANTALLA + x]) << x << "," << y;
+            ASSERT_EQ(despues[y * ANCHO_PANTALLA + x], entre[y * ANCHO_PANTALLA + x])
+                << x << "," << y;
     EXPECT_EQ(getpixel(235, 160), static_cast<unsigned>(COLOR_ICONO[0]));
 }
 
@@ -406,7 +391,8 @@ TEST_F(Popup, EscInTheRegionMenuEndsTheProgramWithStatusOne) {
 // The top-left text row as characters.
 std::string fila_de_texto(int largo) {
     std::string s;
-    for (int x = 0; x < largo; ++x) s.push_back(static_cast<char>(prueba::caracter(x, 0)));
+    for (int x = 0; x < largo; ++x)
+        s.push_back(static_cast<char>(prueba::caracter(x, 0)));
     return s;
 }
 

@@ -2,6 +2,7 @@
 // message box on the scripted machine (its picture, its buttons, what it gives back).
 #include "toolkit/ventana.h"
 
+#include "ayuda_botones.h"
 #include "platform/archivo_png.h"
 #include "platform/disco.h"
 #include "platform/graficos.h"
@@ -26,8 +27,8 @@ namespace fs = std::filesystem;
 // Each fixture icon is a 4 x 4 block of one colour in its top-left corner, the rest
 // transparent, so the test can tell which icon was drawn where.
 const std::map<std::string, int> ICONOS = {
-    {"nube.icc", 14}, {"warning.icc", 12}, {"error.icc", 4},
-    {"chek1.icc", 10}, {"tache2.icc", 5}, {"detalle.icc", 3},
+    {"nube.icc", 14},  {"warning.icc", 12}, {"error.icc", 4},
+    {"chek1.icc", 10}, {"tache2.icc", 5},   {"detalle.icc", 3},
 };
 
 class Ventana : public ::testing::Test {
@@ -36,7 +37,8 @@ class Ventana : public ::testing::Test {
         carpeta_ = fs::temp_directory_path() / ("ventana_" + std::to_string(::getpid()));
         fs::remove_all(carpeta_);
         fs::create_directories(carpeta_);
-        for (const auto& [nombre, color] : ICONOS) escribe_icono(carpeta_ / nombre, color);
+        for (const auto& [nombre, color] : ICONOS)
+            escribe_icono(carpeta_ / nombre, color);
         ::setenv("QUORREL_C", carpeta_.c_str(), 1);
         arranca("");
     }
@@ -72,16 +74,20 @@ class Ventana : public ::testing::Test {
 std::vector<unsigned> region(int x1, int y1, int x2, int y2) {
     std::vector<unsigned> p;
     for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) p.push_back(getpixel(x, y));
+        for (int x = x1; x <= x2; ++x)
+            p.push_back(getpixel(x, y));
     return p;
 }
 
 // A chequered background in colours the frame does not use.
-unsigned fondo(int x, int y) { return (x / 8 + y / 8) % 2 ? 4 : 6; }
+unsigned fondo(int x, int y) {
+    return (x / 8 + y / 8) % 2 ? 4 : 6;
+}
 
 void pinta_fondo() {
     for (int y = 0; y < ALTO_PANTALLA; ++y)
-        for (int x = 0; x < ANCHO_PANTALLA; ++x) putpixel(x, y, static_cast<int>(fondo(x, y)));
+        for (int x = 0; x < ANCHO_PANTALLA; ++x)
+            putpixel(x, y, static_cast<int>(fondo(x, y)));
 }
 
 // ---------------------------------------------------------------- the frame
@@ -123,7 +129,8 @@ TEST_F(Ventana, HatchFansOutUntilItReachesTheRightEdge) {
 TEST_F(Ventana, FirstHatchLinesOfTheDialogEndAtElevenFourteenSeventeen) {
     ventana(10, 10, 540, 235, "");
     const unsigned esperado[] = {1, 9, 9, 1, 9, 9, 1, 9, 9, 1}; // columns 11 to 20, row 30
-    for (int x = 11; x <= 20; ++x) EXPECT_EQ(getpixel(x, 30), esperado[x - 11]) << "x " << x;
+    for (int x = 11; x <= 20; ++x)
+        EXPECT_EQ(getpixel(x, 30), esperado[x - 11]) << "x " << x;
 }
 
 TEST_F(Ventana, BodyBevelAndCornerAndNothingOutside) {
@@ -134,12 +141,17 @@ TEST_F(Ventana, BodyBevelAndCornerAndNothingOutside) {
         ventana(v.x1, v.y1, v.x2, v.y2, "");
 
         EXPECT_EQ(getpixel(v.x2, v.y1), 1u) << "the corner keeps the hatch";
-        for (int x = v.x1; x < v.x2; ++x) EXPECT_EQ(getpixel(x, v.y1), 15u) << "top " << x;
-        for (int y = v.y1; y < v.y2; ++y) EXPECT_EQ(getpixel(v.x1, y), 15u) << "left " << y;
-        for (int x = v.x1; x <= v.x2; ++x) EXPECT_EQ(getpixel(x, v.y2), 8u) << "bottom " << x;
-        for (int y = v.y1 + 1; y <= v.y2; ++y) EXPECT_EQ(getpixel(v.x2, y), 8u) << "right " << y;
+        for (int x = v.x1; x < v.x2; ++x)
+            EXPECT_EQ(getpixel(x, v.y1), 15u) << "top " << x;
+        for (int y = v.y1; y < v.y2; ++y)
+            EXPECT_EQ(getpixel(v.x1, y), 15u) << "left " << y;
+        for (int x = v.x1; x <= v.x2; ++x)
+            EXPECT_EQ(getpixel(x, v.y2), 8u) << "bottom " << x;
+        for (int y = v.y1 + 1; y <= v.y2; ++y)
+            EXPECT_EQ(getpixel(v.x2, y), 8u) << "right " << y;
         for (int y = v.y1 + 21; y < v.y2; ++y)
-            for (int x = v.x1 + 1; x < v.x2; ++x) ASSERT_EQ(getpixel(x, y), 7u) << x << "," << y;
+            for (int x = v.x1 + 1; x < v.x2; ++x)
+                ASSERT_EQ(getpixel(x, y), 7u) << x << "," << y;
 
         int fuera = 0;
         for (int y = 0; y < ALTO_PANTALLA; ++y)
@@ -184,51 +196,15 @@ TEST_F(Ventana, TitleInWhiteAtSizeSixAndTheStateLeftBehind) {
 
 // ---------------------------------------------------------------- the message box
 
-// The screen as colour numbers, from a shot taken while the box waits for a click.
-std::vector<unsigned> colores_de_foto(const std::string& ruta) {
-    static const std::map<std::uint32_t, unsigned> PALETA = {
-        {0x000000, 0},  {0x0000AA, 1},  {0x00AA00, 2},  {0x00AAAA, 3},
-        {0xAA0000, 4},  {0xAA00AA, 5},  {0xAA5500, 6},  {0xAAAAAA, 7},
-        {0x555555, 8},  {0x5555FF, 9},  {0x55FF55, 10}, {0x55FFFF, 11},
-        {0xFF5555, 12}, {0xFF55FF, 13}, {0xFFFF55, 14}, {0xFFFFFF, 15},
-    };
-    png::imagen img;
-    const std::string error = png::lee(ruta, img);
-    EXPECT_EQ(error, "");
-    EXPECT_EQ(img.ancho, ANCHO_PANTALLA);
-    EXPECT_EQ(img.alto, ALTO_PANTALLA);
-    std::vector<unsigned> c;
-    for (std::uint32_t p : img.pixeles) {
-        const auto it = PALETA.find(p & 0xFFFFFF);
-        c.push_back(it == PALETA.end() ? 99 : it->second);
-    }
-    return c;
-}
-
-struct foto {
-    std::vector<unsigned> c;
-    unsigned operator()(int x, int y) const { return c.at(y * ANCHO_PANTALLA + x); }
-    std::vector<unsigned> region(int x1, int y1, int x2, int y2) const {
-        std::vector<unsigned> p;
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x) p.push_back((*this)(x, y));
-        return p;
-    }
-    int cuenta(int x1, int y1, int x2, int y2, unsigned color) const {
-        int n = 0;
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x) n += (*this)(x, y) == color;
-        return n;
-    }
-};
+using ayuda::foto;
 
 // Runs the drive-check box of the given kind: a shot while it waits, then a click at (cx, cy).
 // Returns what message returned; the shot goes to `vista`.
 std::int16_t abre_caja(const fs::path& carpeta, std::int16_t tipo, int cx, int cy, foto& vista,
                        bool& pantalla_igual) {
     const fs::path png = carpeta / "caja.png";
-    prueba::arranca("move 600 20\nshot " + png.string() + "\nclick " + std::to_string(cx) +
-                    " " + std::to_string(cy) + "\n");
+    prueba::arranca("move 600 20\nshot " + png.string() + "\nclick " + std::to_string(cx) + " " +
+                    std::to_string(cy) + "\n");
     std::int16_t controlador = 0, modo = 0;
     initgraph(&controlador, &modo, "");
     pinta_fondo();
@@ -236,7 +212,7 @@ std::int16_t abre_caja(const fs::path& carpeta, std::int16_t tipo, int cx, int c
     const std::int16_t r =
         message(170, 190, 295, 120, "No se pudo accesar a ", "la unidad A:.", "Pintarel", tipo);
     pantalla_igual = region(0, 0, 639, 479) == antes;
-    vista.c = colores_de_foto(png.string());
+    vista = foto(png);
     fs::remove(png);
     return r;
 }
