@@ -2,7 +2,7 @@
 // the record and every cell takes its code and picture.
 #include "editor/abrir_etapa.h"
 
-#include "ayuda_botones.h"
+#include "ayuda.h"
 #include "editor/editor.h"
 #include "editor/globales.h"
 #include "platform/texto.h"

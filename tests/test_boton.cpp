@@ -2,7 +2,7 @@
 // banner, icon) and the icon drawer, on the headless machine.
 #include "toolkit/boton.h"
 
-#include "ayuda_botones.h"
+#include "ayuda.h"
 #include "toolkit/iconos.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "platform/prueba.h"
 #include "platform/texto.h"
 #include "platform/unidades.h"
-#include "ayuda_botones.h"
+#include "ayuda.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "platform/graficos.h"
 #include "platform/prueba.h"
 #include "platform/texto.h"
-#include "ayuda_botones.h"
+#include "ayuda.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // change nothing, the closing text, and one end-to-end run of quoredit on the headless machine.
 #include "editor/editor.h"
 
-#include "ayuda_botones.h"
+#include "ayuda.h"
 #include "editor/abrir_etapa.h"
 #include "editor/etapa.h"
 #include "editor/globales.h"

@@ -2,7 +2,7 @@
 // tools, the creature rule, and painting by clicking and dragging through the main loop.
 #include "editor/herramientas.h"
 
-#include "ayuda_botones.h"
+#include "ayuda.h"
 #include "editor/editor.h"
 #include "editor/globales.h"
 #include "platform/texto.h"

@@ -2,7 +2,7 @@
 // transparency where glyphs overlap, short and missing fonts, and the built font.
 #include "toolkit/iconos.h"
 
-#include "ayuda_botones.h"
+#include "ayuda.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // in both forms, the action codes, popup mode, Esc, and the clock text it keeps.
 #include "toolkit/menu.h"
 
-#include "ayuda_botones.h"
+#include "ayuda.h"
 #include "platform/texto.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // and of the region menu (hit rules, the pop flag, the buttons, the position text).
 #include "toolkit/popup.h"
 
-#include "ayuda_botones.h"
+#include "ayuda.h"
 #include "platform/archivo_png.h"
 #include "platform/dos.h"
 

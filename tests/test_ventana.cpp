@@ -2,7 +2,7 @@
 // message box on the scripted machine (its picture, its buttons, what it gives back).
 #include "toolkit/ventana.h"
 
-#include "ayuda_botones.h"
+#include "ayuda.h"
 #include "platform/archivo_png.h"
 #include "platform/disco.h"
 #include "platform/graficos.h"
