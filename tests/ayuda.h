@@ -111,6 +111,31 @@ inline bool todo_de_color(int color, int x1, int y1, int x2, int y2) {
     return true;
 }
 
+// The screen's pixels in the rectangle (both corners included), row by row.
+inline std::vector<unsigned> region_de_pantalla(int x1, int y1, int x2, int y2) {
+    std::vector<unsigned> p;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            p.push_back(getpixel(x, y));
+    return p;
+}
+
+inline std::vector<unsigned> pantalla_entera() {
+    return region_de_pantalla(0, 0, ANCHO_PANTALLA - 1, ALTO_PANTALLA - 1);
+}
+
+// A chequered picture in colours no frame or box uses, to see that a dialog puts the screen
+// back as it found it.
+inline unsigned ajedrez(int x, int y) {
+    return (x / 8 + y / 8) % 2 ? 4 : 6;
+}
+
+inline void pinta_ajedrez() {
+    for (int y = 0; y < ALTO_PANTALLA; ++y)
+        for (int x = 0; x < ANCHO_PANTALLA; ++x)
+            putpixel(x, y, static_cast<int>(ajedrez(x, y)));
+}
+
 // A shot of the graphics screen as colour numbers (99 for a colour outside the standard 16).
 struct foto {
     std::vector<unsigned> c;

@@ -42,15 +42,12 @@ class Dialogo : public ::testing::Test {
     // The dialog's own dump ABRIR.TMP lies in the listed folder, so patterns leave it out.
     void corre(const std::string& guion, const char* patron) {
         ayuda::arranca_grafico(guion);
-        for (int y = 0; y < ALTO_PANTALLA; ++y)
-            for (int x = 0; x < ANCHO_PANTALLA; ++x)
-                putpixel(x, y, (x / 7 + y / 5) % 16);
+        ayuda::pinta_ajedrez();
         copia_texto(nom_arch_open, "etapa0.001");
         abrir(0, 10, 4, 14, "C:\\", patron);
         for (int y = 0; y < ALTO_PANTALLA; y += 3)
             for (int x = 0; x < ANCHO_PANTALLA; x += 3)
-                ASSERT_EQ(getpixel(x, y), static_cast<unsigned>((x / 7 + y / 5) % 16))
-                    << x << "," << y;
+                ASSERT_EQ(getpixel(x, y), ayuda::ajedrez(x, y)) << x << "," << y;
         EXPECT_FALSE(fs::exists(c / "ABRIR.TMP"));
         EXPECT_EQ(dos::getdisk(), 2);
     }

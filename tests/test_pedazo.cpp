@@ -2,6 +2,7 @@
 // and missing dumps, and the dump kept aside when the current drive cannot take it.
 #include "toolkit/pedazo.h"
 
+#include "ayuda.h"
 #include "platform/disco.h"
 #include "platform/graficos.h"
 #include "platform/prueba.h"
@@ -43,19 +44,14 @@ class Pedazo : public ::testing::Test {
 };
 
 // A picture where neighbouring pixels differ, so a shift by one shows.
-unsigned dibujo(int x, int y) { return static_cast<unsigned>(x * 7 + y * 3) % 16; }
+unsigned dibujo(int x, int y) {
+    return static_cast<unsigned>(x * 7 + y * 3) % 16;
+}
 
 void pinta_dibujo() {
     for (int y = 0; y < ALTO_PANTALLA; ++y)
-        for (int x = 0; x < ANCHO_PANTALLA; ++x) putpixel(x, y, static_cast<int>(dibujo(x, y)));
-}
-
-std::vector<unsigned> pantalla_entera() {
-    std::vector<unsigned> p;
-    p.reserve(ANCHO_PANTALLA * ALTO_PANTALLA);
-    for (int y = 0; y < ALTO_PANTALLA; ++y)
-        for (int x = 0; x < ANCHO_PANTALLA; ++x) p.push_back(getpixel(x, y));
-    return p;
+        for (int x = 0; x < ANCHO_PANTALLA; ++x)
+            putpixel(x, y, static_cast<int>(dibujo(x, y)));
 }
 
 // The bytes of a file, read through the DOS layer; empty when it cannot be opened.
@@ -63,7 +59,8 @@ std::vector<int> bytes_de(const char* nombre) {
     std::vector<int> b;
     std::FILE* f = dos::fopen(nombre, "rb");
     if (f == nullptr) return b;
-    for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) b.push_back(c);
+    for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f))
+        b.push_back(c);
     std::fclose(f);
     return b;
 }
@@ -78,7 +75,8 @@ bool existe(const char* nombre) {
 void escribe_bytes(const char* nombre, const std::vector<int>& b) {
     std::FILE* f = dos::fopen(nombre, "wb");
     ASSERT_NE(f, nullptr);
-    for (int c : b) std::fputc(c, f);
+    for (int c : b)
+        std::fputc(c, f);
     std::fclose(f);
 }
 
@@ -89,17 +87,17 @@ struct caso_tamano {
 
 TEST_F(Pedazo, DumpHoldsTwoBytesPerPixelAndReplacesAnOldFile) {
     const caso_tamano casos[] = {
-        {5, 5, 5, 5, 2},               // one pixel
-        {10, 10, 540, 235, 240012},    // the file dialog
-        {170, 190, 465, 310, 71632},   // the drive-check box
-        {630, 470, 649, 489, 800},     // partly off the screen: those pixels still count
-        {20, 20, 19, 30, 0},           // right < left
-        {20, 20, 30, 19, 0},           // bottom < top
+        {5, 5, 5, 5, 2},             // one pixel
+        {10, 10, 540, 235, 240012},  // the file dialog
+        {170, 190, 465, 310, 71632}, // the drive-check box
+        {630, 470, 649, 489, 800},   // partly off the screen: those pixels still count
+        {20, 20, 19, 30, 0},         // right < left
+        {20, 20, 30, 19, 0},         // bottom < top
     };
     pinta_dibujo();
     for (const caso_tamano& c : casos) {
-        SCOPED_TRACE(::testing::Message() << c.left << "," << c.top << " - " << c.right << ","
-                                          << c.bottom);
+        SCOPED_TRACE(::testing::Message()
+                     << c.left << "," << c.top << " - " << c.right << "," << c.bottom);
         escribe_bytes("prueba.tmp", std::vector<int>(9, 0x5A)); // an older dump to be replaced
         salvapedazo(c.left, c.top, c.right, c.bottom, "prueba.tmp");
         EXPECT_EQ(bytes_de("prueba.tmp").size(), c.bytes);
@@ -111,7 +109,8 @@ TEST_F(Pedazo, DumpIsRowsOfLittleEndianWordsAndZeroOffScreen) {
     // Two rows of three pixels, the last column off the right edge.
     const int colores[2][2] = {{1, 2}, {11, 12}};
     for (int f = 0; f < 2; ++f)
-        for (int c = 0; c < 2; ++c) putpixel(638 + c, 100 + f, colores[f][c]);
+        for (int c = 0; c < 2; ++c)
+            putpixel(638 + c, 100 + f, colores[f][c]);
     salvapedazo(638, 100, 640, 101, "orden.tmp");
     EXPECT_EQ(bytes_de("orden.tmp"), (std::vector<int>{1, 0, 2, 0, 0, 0, 11, 0, 12, 0, 0, 0}));
 }
@@ -123,10 +122,8 @@ struct caso_area {
 
 TEST_F(Pedazo, RestoreBringsBackTheAreaAndTouchesNothingElse) {
     const caso_area casos[] = {
-        {"inside", 100, 80, 300, 200},
-        {"one pixel", 320, 240, 320, 240},
-        {"one row", 0, 479, 639, 479},
-        {"over the top left corner", -6, -4, 12, 9},
+        {"inside", 100, 80, 300, 200},    {"one pixel", 320, 240, 320, 240},
+        {"one row", 0, 479, 639, 479},    {"over the top left corner", -6, -4, 12, 9},
         {"whole screen", 0, 0, 639, 479},
     };
     for (const caso_area& c : casos) {
@@ -136,7 +133,7 @@ TEST_F(Pedazo, RestoreBringsBackTheAreaAndTouchesNothingElse) {
         // Draw over the area and a margin round it, as a dialog would.
         setfillstyle(RELLENO_SOLIDO, 13);
         bar(c.left - 3, c.top - 3, c.right + 3, c.bottom + 3);
-        const std::vector<unsigned> tapado = pantalla_entera();
+        const std::vector<unsigned> tapado = ayuda::pantalla_entera();
         restaurapedazo(c.left, c.top, c.right, c.bottom, "area.tmp");
 
         int distintos = 0;
@@ -153,12 +150,14 @@ TEST_F(Pedazo, RestoreBringsBackTheAreaAndTouchesNothingElse) {
 
 TEST_F(Pedazo, RestoreWithAnotherWidthLaysTheWordsOutRowByRow) {
     // Saved as 4 x 2, restored as 2 x 4: the rows wrap at the new width.
-    for (int i = 0; i < 8; ++i) putpixel(50 + i % 4, 60 + i / 4, i + 1);
+    for (int i = 0; i < 8; ++i)
+        putpixel(50 + i % 4, 60 + i / 4, i + 1);
     salvapedazo(50, 60, 53, 61, "ancho.tmp");
     restaurapedazo(200, 300, 201, 303, "ancho.tmp");
     std::vector<unsigned> puesto;
     for (int y = 300; y <= 303; ++y)
-        for (int x = 200; x <= 201; ++x) puesto.push_back(getpixel(x, y));
+        for (int x = 200; x <= 201; ++x)
+            puesto.push_back(getpixel(x, y));
     EXPECT_EQ(puesto, (std::vector<unsigned>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
@@ -225,7 +224,8 @@ TEST_F(Pedazo, DumpTheDriveCannotTakeIsKeptAside) {
     dos::unlink("borrame.tmp");
     int distintos = 0;
     for (int y = 190; y <= 310; ++y)
-        for (int x = 170; x <= 465; ++x) distintos += getpixel(x, y) != dibujo(x, y);
+        for (int x = 170; x <= 465; ++x)
+            distintos += getpixel(x, y) != dibujo(x, y);
     EXPECT_EQ(distintos, 0);
     EXPECT_TRUE(fs::is_empty(carpeta_)) << "nothing may be left on drive C:";
 

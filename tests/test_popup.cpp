@@ -27,24 +27,6 @@ const char* const ICONOS[ITEMS] = {"a.icc", "b.icc", "c.icc", "d.icc", "e.icc"};
 constexpr int COLOR_ICONO[ITEMS] = {10, 11, 12, 13, 14};
 const char* const CAPTIONS[ITEMS] = {"Uno", "Dos", "Tres", "Cuatro", "Cinco"};
 
-unsigned fondo(int x, int y) {
-    return (x / 8 + y / 8) % 2 ? 4 : 6;
-}
-
-void pinta_fondo() {
-    for (int y = 0; y < ALTO_PANTALLA; ++y)
-        for (int x = 0; x < ANCHO_PANTALLA; ++x)
-            putpixel(x, y, static_cast<int>(fondo(x, y)));
-}
-
-std::vector<unsigned> pantalla() {
-    std::vector<unsigned> p;
-    for (int y = 0; y < ALTO_PANTALLA; ++y)
-        for (int x = 0; x < ANCHO_PANTALLA; ++x)
-            p.push_back(getpixel(x, y));
-    return p;
-}
-
 using ayuda::foto;
 
 // What the item actions saw: which item ran and which dumps were in the folder meanwhile.
@@ -132,7 +114,7 @@ class Popup : public ::testing::Test {
     // A fresh machine in graphics mode over the chequered background.
     void arranca(const std::string& guion) {
         ayuda::arranca_grafico(guion);
-        pinta_fondo();
+        ayuda::pinta_ajedrez();
     }
 
     char abre(coordenada donde, int num, const cfuncion* funciones = FUNCIONES) {
@@ -170,9 +152,9 @@ TEST_F(Popup, PanelAndItemsInPlaceAndAClickBesideGivesTheScreenBack) {
         const int ultimo = Y + 10 + 25 * (c.num - 1);
         arranca("move 300 " + std::to_string(ultimo + 10) + "\nshot " + shot().string() + "\n" +
                 guion_clic(L + 2, Y + 3) + "\n");
-        const std::vector<unsigned> antes = pantalla();
+        const std::vector<unsigned> antes = ayuda::pantalla_entera();
         EXPECT_EQ(abre({X, Y, 0, 0}, c.num), 'i');
-        EXPECT_EQ(pantalla(), antes) << "the screen under the panel comes back";
+        EXPECT_EQ(ayuda::pantalla_entera(), antes) << "the screen under the panel comes back";
         EXPECT_TRUE(vistos.empty());
         const foto f(shot());
         fs::remove(shot());
@@ -184,12 +166,12 @@ TEST_F(Popup, PanelAndItemsInPlaceAndAClickBesideGivesTheScreenBack) {
         EXPECT_EQ(f.distintos(R, Y, R, B, 8), 0) << "right edge";
         EXPECT_EQ(f.distintos(L, B, R, B, 8), 0) << "bottom edge";
         for (int x = L - 1; x <= R + 1; ++x) {
-            EXPECT_EQ(f(x, Y - 1), fondo(x, Y - 1)) << "above, x " << x;
-            EXPECT_EQ(f(x, B + 1), fondo(x, B + 1)) << "below, x " << x;
+            EXPECT_EQ(f(x, Y - 1), ayuda::ajedrez(x, Y - 1)) << "above, x " << x;
+            EXPECT_EQ(f(x, B + 1), ayuda::ajedrez(x, B + 1)) << "below, x " << x;
         }
         for (int y = Y; y <= B; ++y) {
-            EXPECT_EQ(f(L - 1, y), fondo(L - 1, y)) << "left of it, y " << y;
-            EXPECT_EQ(f(R + 1, y), fondo(R + 1, y)) << "right of it, y " << y;
+            EXPECT_EQ(f(L - 1, y), ayuda::ajedrez(L - 1, y)) << "left of it, y " << y;
+            EXPECT_EQ(f(R + 1, y), ayuda::ajedrez(R + 1, y)) << "right of it, y " << y;
         }
         EXPECT_EQ(f.distintos(L + 1, Y + 1, R - 1, Y + 9, PANEL), 0) << "filled above the items";
 
@@ -229,7 +211,7 @@ TEST_F(Popup, AClickOnAnItemReturnsItsActionsCode) {
         SCOPED_TRACE(testing::Message() << "item " << k);
         vistos.clear();
         arranca(guion_clic(X + 200, Y + 20 + 25 * k));
-        const std::vector<unsigned> antes = pantalla();
+        const std::vector<unsigned> antes = ayuda::pantalla_entera();
         const std::string volcado = std::to_string(conta + 1) + "menu.tmp";
         EXPECT_EQ(abre({X, Y, 999, 999}, ITEMS), codigos[k]);
         ASSERT_EQ(vistos.size(), 1u);
@@ -237,7 +219,7 @@ TEST_F(Popup, AClickOnAnItemReturnsItsActionsCode) {
         EXPECT_EQ(vistos[0].boton, &b_[k]);
         EXPECT_EQ(vistos[0].volcados, std::vector<std::string>{volcado});
         EXPECT_EQ(vistos[0].tamano, 2u * 131 * 141) << "the panel's area, both corners included";
-        EXPECT_EQ(pantalla(), antes);
+        EXPECT_EQ(ayuda::pantalla_entera(), antes);
         EXPECT_TRUE(volcados_en(carpeta_).empty());
         EXPECT_EQ(prueba::ocultaciones(), 0) << "the pointer is shown again";
     }
@@ -248,7 +230,7 @@ TEST_F(Popup, AClickOnAnItemReturnsItsActionsCode) {
 TEST_F(Popup, ReopeningKeepsTheItemsWhereTheyWere) {
     arranca(guion_clic(300, 195) + "shot " + shot().string() + "\n" + guion_clic(300, 195));
     EXPECT_EQ(abre({100, 150, 0, 0}, 3), 'b');
-    const std::vector<unsigned> entre = pantalla();
+    const std::vector<unsigned> entre = ayuda::pantalla_entera();
 
     const char* const otros_captions[3] = {"X", "Y", "Z"};
     const char* const otros_iconos[3] = {"e.icc", "e.icc", "e.icc"};
@@ -271,7 +253,7 @@ TEST_F(Popup, ReopeningKeepsTheItemsWhereTheyWere) {
     EXPECT_EQ(f.distintos(431, 21, 559, 103, PANEL), 0) << "no item inside the new panel";
     EXPECT_EQ(f(235, 160), static_cast<unsigned>(COLOR_ICONO[0])) << "item 0 at its old place";
     // Only the new panel's area was put back; the items drawn at their old place stay.
-    const std::vector<unsigned> despues = pantalla();
+    const std::vector<unsigned> despues = ayuda::pantalla_entera();
     for (int y = 20; y <= 104; ++y)
         for (int x = 430; x <= 560; ++x)
             ASSERT_EQ(despues[y * ANCHO_PANTALLA + x], entre[y * ANCHO_PANTALLA + x])
@@ -304,10 +286,10 @@ TEST_F(Popup, CounterPastFourDigitsStillGivesTheScreenBack) {
         SCOPED_TRACE(desde);
         conta = desde;
         arranca("move 300 170\n" + guion_clic(20, 20));
-        const std::vector<unsigned> antes = pantalla();
+        const std::vector<unsigned> antes = ayuda::pantalla_entera();
         EXPECT_EQ(abre({100, 150, 0, 0}, 2), 'i');
         EXPECT_EQ(conta, static_cast<std::int16_t>(desde + 1)) << "16 bits: 32767 wraps";
-        EXPECT_EQ(pantalla(), antes);
+        EXPECT_EQ(ayuda::pantalla_entera(), antes);
         EXPECT_TRUE(volcados_en(carpeta_).empty());
     }
 }
@@ -426,12 +408,12 @@ TEST_F(Popup, PositionTextOverTheGraphicsScreen) {
     const coordenada todo[1] = {{-1, -1, 640, 480}};
     ayuda::arranca_grafico("move 100 200\nclick 5 7 right");
     EXPECT_EQ(menu2(todo, 0, 1), 0);
-    const std::vector<unsigned> visto = pantalla();
+    const std::vector<unsigned> visto = ayuda::pantalla_entera();
 
     ayuda::arranca_grafico("");
     dos::gotoxy(1, 1);
     std::cout << "5,7,200";
-    EXPECT_EQ(pantalla(), visto);
+    EXPECT_EQ(ayuda::pantalla_entera(), visto);
     EXPECT_TRUE(ayuda::todo_de_color(0, 0, 16, 639, 479)) << "only the first row holds text";
     EXPECT_FALSE(ayuda::todo_de_color(0, 0, 0, 63, 15)) << "the text is there";
 }

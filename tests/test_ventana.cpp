@@ -71,25 +71,6 @@ class Ventana : public ::testing::Test {
     fs::path carpeta_;
 };
 
-std::vector<unsigned> region(int x1, int y1, int x2, int y2) {
-    std::vector<unsigned> p;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            p.push_back(getpixel(x, y));
-    return p;
-}
-
-// A chequered background in colours the frame does not use.
-unsigned fondo(int x, int y) {
-    return (x / 8 + y / 8) % 2 ? 4 : 6;
-}
-
-void pinta_fondo() {
-    for (int y = 0; y < ALTO_PANTALLA; ++y)
-        for (int x = 0; x < ANCHO_PANTALLA; ++x)
-            putpixel(x, y, static_cast<int>(fondo(x, y)));
-}
-
 // ---------------------------------------------------------------- the frame
 
 struct caso_ventana {
@@ -120,9 +101,10 @@ TEST_F(Ventana, HatchFansOutUntilItReachesTheRightEdge) {
         SCOPED_TRACE(::testing::Message() << v.x1 << "," << v.y1 << " - " << v.x2 << "," << v.y2);
         ventana(v.x1, v.y1, v.x2, v.y2, "");
         // Inside the bevel: the band's rows below the top edge, between the side edges.
-        const std::vector<unsigned> dibujada = region(v.x1 + 1, v.y1 + 1, v.x2 - 1, v.y1 + 20);
+        const std::vector<unsigned> dibujada =
+            ayuda::region_de_pantalla(v.x1 + 1, v.y1 + 1, v.x2 - 1, v.y1 + 20);
         fan_esperado(v);
-        EXPECT_EQ(dibujada, region(v.x1 + 1, v.y1 + 1, v.x2 - 1, v.y1 + 20));
+        EXPECT_EQ(dibujada, ayuda::region_de_pantalla(v.x1 + 1, v.y1 + 1, v.x2 - 1, v.y1 + 20));
     }
 }
 
@@ -136,8 +118,8 @@ TEST_F(Ventana, FirstHatchLinesOfTheDialogEndAtElevenFourteenSeventeen) {
 TEST_F(Ventana, BodyBevelAndCornerAndNothingOutside) {
     for (const caso_ventana& v : VENTANAS) {
         SCOPED_TRACE(::testing::Message() << v.x1 << "," << v.y1 << " - " << v.x2 << "," << v.y2);
-        pinta_fondo();
-        const std::vector<unsigned> antes = region(0, 0, 639, 479);
+        ayuda::pinta_ajedrez();
+        const std::vector<unsigned> antes = ayuda::region_de_pantalla(0, 0, 639, 479);
         ventana(v.x1, v.y1, v.x2, v.y2, "");
 
         EXPECT_EQ(getpixel(v.x2, v.y1), 1u) << "the corner keeps the hatch";
@@ -167,31 +149,31 @@ TEST_F(Ventana, TitleInWhiteAtSizeSixAndTheStateLeftBehind) {
     setcolor(15);
     settextstyle(LETRA_PEQUENA, HORIZONTAL, 6);
     outtextxy(15, 12, "Abrir un archivo");
-    const std::vector<unsigned> esperado = region(10, 10, 540, 235);
+    const std::vector<unsigned> esperado = ayuda::region_de_pantalla(10, 10, 540, 235);
 
     // Whatever state came before, the frame sets its own.
-    pinta_fondo();
-    const std::vector<unsigned> sin_texto = region(560, 400, 639, 440);
+    ayuda::pinta_ajedrez();
+    const std::vector<unsigned> sin_texto = ayuda::region_de_pantalla(560, 400, 639, 440);
     settextstyle(LETRA_PEQUENA, VERTICAL, 4);
     setcolor(3);
     setfillstyle(RELLENO_SOLIDO, 2);
     ventana(10, 10, 540, 235, "Abrir un archivo");
-    ASSERT_EQ(region(10, 10, 540, 235), esperado);
+    ASSERT_EQ(ayuda::region_de_pantalla(10, 10, 540, 235), esperado);
 
     // Drawing goes on in colour 15, solid fill 9, font 2 horizontal size 6.
     outtextxy(560, 400, "W");
-    const std::vector<unsigned> heredado = region(560, 400, 639, 440);
+    const std::vector<unsigned> heredado = ayuda::region_de_pantalla(560, 400, 639, 440);
     EXPECT_NE(heredado, sin_texto);
     line(600, 300, 610, 300);
     EXPECT_EQ(getpixel(605, 300), 15u);
     bar(600, 310, 610, 320);
     EXPECT_EQ(getpixel(605, 315), 9u);
 
-    pinta_fondo();
+    ayuda::pinta_ajedrez();
     settextstyle(LETRA_PEQUENA, HORIZONTAL, 6);
     setcolor(15);
     outtextxy(560, 400, "W");
-    EXPECT_EQ(heredado, region(560, 400, 639, 440));
+    EXPECT_EQ(heredado, ayuda::region_de_pantalla(560, 400, 639, 440));
 }
 
 // ---------------------------------------------------------------- the message box
@@ -207,11 +189,11 @@ std::int16_t abre_caja(const fs::path& carpeta, std::int16_t tipo, int cx, int c
                     std::to_string(cy) + "\n");
     std::int16_t controlador = 0, modo = 0;
     initgraph(&controlador, &modo, "");
-    pinta_fondo();
-    const std::vector<unsigned> antes = region(0, 0, 639, 479);
+    ayuda::pinta_ajedrez();
+    const std::vector<unsigned> antes = ayuda::region_de_pantalla(0, 0, 639, 479);
     const std::int16_t r =
         message(170, 190, 295, 120, "No se pudo accesar a ", "la unidad A:.", "Pintarel", tipo);
-    pantalla_igual = region(0, 0, 639, 479) == antes;
+    pantalla_igual = ayuda::region_de_pantalla(0, 0, 639, 479) == antes;
     vista = foto(png);
     fs::remove(png);
     return r;
@@ -229,9 +211,9 @@ TEST_F(Ventana, DriveCheckBoxLooksAsItShould) {
     EXPECT_EQ(f(465, 190), 1u);
     EXPECT_EQ(f(170, 310), 8u);
     EXPECT_EQ(f(465, 310), 8u);
-    EXPECT_EQ(f(169, 250), fondo(169, 250));
-    EXPECT_EQ(f(466, 250), fondo(466, 250));
-    EXPECT_EQ(f(300, 311), fondo(300, 311));
+    EXPECT_EQ(f(169, 250), ayuda::ajedrez(169, 250));
+    EXPECT_EQ(f(466, 250), ayuda::ajedrez(466, 250));
+    EXPECT_EQ(f(300, 311), ayuda::ajedrez(300, 311));
     EXPECT_EQ(f.cuenta(171, 191, 464, 210, 1) + f.cuenta(171, 191, 464, 210, 9) +
                   f.cuenta(171, 191, 464, 210, 15),
               294 * 20)
@@ -253,7 +235,8 @@ TEST_F(Ventana, DriveCheckBoxLooksAsItShould) {
     settextstyle(LETRA_PEQUENA, HORIZONTAL, 5);
     outtextxy(210, 220, "No se pudo accesar a ");
     outtextxy(210, 240, "la unidad A:.");
-    EXPECT_EQ(f.region(210, 211, 464, 265), region(210, 211, 464, 265)) << "the two lines";
+    EXPECT_EQ(f.region(210, 211, 464, 265), ayuda::region_de_pantalla(210, 211, 464, 265))
+        << "the two lines";
 
     // One raised ACEPTAR button from (267, 270) to (357, 305), its icon in the corner.
     EXPECT_EQ(f(267, 270), 10u);
