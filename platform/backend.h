@@ -48,7 +48,12 @@ struct backend {
     void (*presenta)(const fotograma& f);
     // Starts a square wave of `hercios`; 0 silences it.
     void (*tono)(unsigned hercios);
+    // Sets the window's title, outside the picture; a backend without a title may leave it null.
+    void (*titulo)(const char* texto);
 };
+
+// The title every backend starts with.
+constexpr const char* TITULO_INICIAL = "Quorrel Editor 1.0";
 
 const backend& backend_sdl();
 const backend& backend_sin_ventana();

@@ -382,6 +382,19 @@ int unlink(const char* ruta) {
     return ::unlink(d.host.c_str()) == 0 ? 0 : -1;
 }
 
+bool ruta_completa(const char* ruta, char (&completa)[LARGO_COMPLETA], std::string& host) {
+    completa[0] = '\0';
+    const destino d = localiza(ruta);
+    if (d.que != lugar::archivo && d.que != lugar::nuevo) return false;
+    ruta_dos r;
+    analiza_ruta(ruta, r);
+    std::string texto = std::string(1, static_cast<char>('A' + r.unidad)) + ":";
+    for (const std::string& p : r.partes) texto += "\\" + p;
+    copia_texto(completa, texto.c_str());
+    host = d.host;
+    return true;
+}
+
 escritura reemplaza_archivo(const char* ruta, const void* datos, std::size_t largo) {
     if (datos == nullptr && largo > 0) return escritura::fallo;
     const destino d = localiza(ruta);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace dos {
 
@@ -42,6 +43,12 @@ unsigned _dos_findfirst(const char* patron, unsigned atributos, find_t* f);
 unsigned _dos_findnext(find_t* f);
 
 int unlink(const char* ruta); // 0 when the file was deleted
+
+// The file a DOS path names, or would name once created: its full DOS path (drive, folders,
+// upper-case 8.3 names) and its host path. False when DOS cannot hold the name, the drive or
+// folder is missing, or a folder has that name.
+constexpr int LARGO_COMPLETA = 80;
+bool ruta_completa(const char* ruta, char (&completa)[LARGO_COMPLETA], std::string& host);
 
 // A standard C stream on the file a DOS path names, or null when it cannot be opened.
 // Modes in use: "rb", "wb", "r+b", "w+b".

@@ -1,6 +1,7 @@
 // The machine's core: start-up from the settings, the colour path, presenting at most once a
 // frame, and the input reads that pace an idle program.
 #include "platform/maquina.h"
+#include "platform/titulo.h"
 
 #include <chrono>
 #include <cstdio>
@@ -250,3 +251,11 @@ void deja_pasar(std::uint64_t microsegundos) {
 }
 
 } // namespace maquina
+
+// Set only when it changes: the editor asks after every click, and a drag clicks at every pass.
+void pon_titulo(const char* texto) {
+    maquina::estado& e = maquina::m();
+    if (e.titulo == texto) return;
+    e.titulo = texto;
+    if (e.b->titulo != nullptr) e.b->titulo(texto);
+}

@@ -54,6 +54,8 @@ struct estado {
     unsigned tono_hercios = 0;
     std::uint64_t tono_desde = 0; // backend clock when the tone started
 
+    std::string titulo = TITULO_INICIAL; // the window title last set
+
     bool cambiado = true; // the picture differs from the one last presented
     bool presentado = false;
     std::uint64_t ultima_presentacion = 0;

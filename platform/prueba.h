@@ -22,6 +22,7 @@ struct tono {
 const std::vector<tono>& tonos(); // every tone that has ended, in order
 
 std::uint64_t milisegundos();  // the virtual clock since arranca
+const std::string& titulo();   // the window title as the program last set it
 bool puntero_visible();
 int ocultaciones();            // the pointer counter's hides outstanding (0: shown)
 

@@ -39,6 +39,7 @@ struct estado_guion {
     unsigned long lecturas_quietas = 0;
     int teclado_sin_raton =
         0; // keyboard reads since a pointer command took effect, no mouse read between
+    std::string titulo = TITULO_INICIAL; // the window title the program last set
 };
 
 estado_guion g;
@@ -410,6 +411,10 @@ void tono(unsigned hercios) {
     g.tono_desde = g.reloj;
 }
 
+void titulo(const char* texto) {
+    g.titulo = texto;
+}
+
 } // namespace
 
 void prepara_guion(const std::string& texto) {
@@ -426,12 +431,16 @@ void adelanta(std::uint64_t microsegundos) {
 const maquina::backend& maquina::backend_sin_ventana() {
     static const backend b{sin_ventana::abre,     sin_ventana::cierra, sin_ventana::recoge,
                            sin_ventana::espera,   sin_ventana::reloj,  sin_ventana::hora,
-                           sin_ventana::presenta, sin_ventana::tono};
+                           sin_ventana::presenta, sin_ventana::tono,   sin_ventana::titulo};
     return b;
 }
 
 const std::vector<prueba::tono>& prueba::tonos() {
     return maquina::sin_ventana::g.tonos;
+}
+
+const std::string& prueba::titulo() {
+    return maquina::sin_ventana::g.titulo;
 }
 
 std::uint64_t prueba::milisegundos() {

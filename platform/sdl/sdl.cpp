@@ -18,7 +18,6 @@ namespace maquina {
 namespace {
 
 constexpr int ANCHO = 640, ALTO = 480; // the logical screen the pointer always reports in
-constexpr const char* TITULO = "Quorrel Editor 1.0";
 
 // The classic arrow, hotspot at the tip (0, 0): X black outline, o white, blank transparent.
 constexpr int ANCHO_FLECHA = 11, ALTO_FLECHA = 16;
@@ -155,7 +154,7 @@ bool abre(std::string& error) {
         return false;
     }
     if (escala == 0) escala = escala_que_cabe();
-    ventana = SDL_CreateWindow(TITULO, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ANCHO * escala,
+    ventana = SDL_CreateWindow(TITULO_INICIAL, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ANCHO * escala,
                                ALTO * escala, SDL_WINDOW_RESIZABLE);
     if (ventana != nullptr) pintor = SDL_CreateRenderer(ventana, -1, 0);
     if (pintor != nullptr) {
@@ -297,6 +296,10 @@ void presenta(const fotograma& f) {
 
 void tono(unsigned hercios) { sdl::pon_tono(hercios, reloj()); }
 
+void titulo(const char* texto) {
+    if (ventana != nullptr) SDL_SetWindowTitle(ventana, texto);
+}
+
 } // namespace
 
 namespace sdl {
@@ -305,7 +308,7 @@ const presentado& ultimo_presentado() { return estado; }
 } // namespace sdl
 
 const backend& backend_sdl() {
-    static const backend b{abre, cierra, recoge, espera, reloj, hora, presenta, tono};
+    static const backend b{abre, cierra, recoge, espera, reloj, hora, presenta, tono, titulo};
     return b;
 }
 
