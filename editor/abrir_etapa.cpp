@@ -2,6 +2,7 @@
 // cell takes the code and picture of its entry.
 #include "editor/abrir_etapa.h"
 
+#include "editor/cambios.h"
 #include "editor/globales.h"
 #include "editor/herramientas.h"
 #include "filedialog/abrir.h"
@@ -49,5 +50,6 @@ char abrir_etapa(cboton* /*me*/) {
         }
         arreglo[k].actualizar();
     }
+    marca_guardado();
     return 'z';
 }

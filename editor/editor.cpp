@@ -3,6 +3,7 @@
 #include "editor/editor.h"
 
 #include "editor/abrir_etapa.h"
+#include "editor/cambios.h"
 #include "editor/etapa.h"
 #include "editor/globales.h"
 #include "editor/herramientas.h"
@@ -89,12 +90,14 @@ void dispone_pantalla() {
     copia_texto(icono, "ninguno");
     dispone_herramientas();
     dispone_rejilla();
+    marca_guardado(); // the empty grid is where the painting starts
 }
 
 void bucle_principal() {
     char resp;
     do {
         resp = menu(arreglo, 0, ULTIMO_SLOT_MENU, 7, 1, 15);
+        refresca_titulo(); // every click comes back here: painting, saving, naming, opening
     } while (resp != 's');
 }
 

@@ -2,6 +2,7 @@
 // action that takes the file picked in the file dialog as the current stage.
 #include "editor/etapa.h"
 
+#include "editor/cambios.h"
 #include "editor/globales.h"
 #include "platform/disco.h"
 #include "platform/texto.h"
@@ -64,7 +65,10 @@ char guarda(cboton* /*me*/) {
     bytes_de_etapa(mietapa, bytes);
     // Written beside the old file and renamed over it, so a failed save keeps the old stage.
     const dos::escritura resultado = dos::reemplaza_archivo(nom_arch_open, bytes, sizeof bytes);
-    if (resultado != dos::escritura::bien) avisa_fallo(resultado);
+    if (resultado != dos::escritura::bien)
+        avisa_fallo(resultado);
+    else
+        marca_guardado();
     return 'z';
 }
 
@@ -79,6 +83,7 @@ char nuevo(cboton* /*me*/) {
     for (auto& fila : mietapa.matriz) {
         for (std::int16_t& entrada : fila) entrada = 0;
     }
+    marca_guardado();
     std::int16_t salida = 0; // how the field was left: of no interest here
     copia_texto(nom_arch_open, leer(300, 435, 13, 0, &salida, ""));
     return 'd';
