@@ -24,7 +24,8 @@ double escala(int tamano) {
 double avance(unsigned char c) {
     if (c == BLOQUE) return ANCHO_BLOQUE;
     const maquina::glifo_letra& g = maquina::glifos_letra[c];
-    if (!g.existe) return maquina::glifos_letra[' '].derecha - maquina::glifos_letra[' '].izquierda;
+    const maquina::glifo_letra& blanco = maquina::glifos_letra[static_cast<unsigned char>(' ')];
+    if (!g.existe) return blanco.derecha - blanco.izquierda;
     return g.derecha - g.izquierda;
 }
 

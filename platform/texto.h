@@ -8,16 +8,11 @@
 
 namespace detalle_texto {
 inline bool copia(char* destino, std::size_t tam, std::size_t desde, const char* origen) {
-    std::size_t i = desde;
-    for (; *origen != '\0'; ++origen) {
-        if (i + 1 >= tam) {
-            destino[i] = '\0';
-            return false;
-        }
-        destino[i++] = *origen;
-    }
-    destino[i] = '\0';
-    return true;
+    const std::size_t largo = std::strlen(origen);
+    const std::size_t cabe = desde + largo < tam ? largo : tam - 1 - desde;
+    std::memmove(destino + desde, origen, cabe);
+    destino[desde + cabe] = '\0';
+    return cabe == largo;
 }
 } // namespace detalle_texto
 

@@ -113,7 +113,7 @@ TEST(Pictures, EveryFileTheProgramDrawsIsBuiltWellFormedAndFitsWhereItIsShown) {
 TEST(Pictures, IconFontHas39DistinctGlyphsInOrder) {
     const std::vector<std::uint8_t> b = bytes_de(fs::path(QUORREL_PICTURES) / "letras.fcc");
     ASSERT_EQ(b.size(), 39u * 2048u);
-    std::set<std::vector<std::uint8_t>> vistos;
+    std::set<std::string> vistos;
     for (std::size_t g = 0; g < 39; ++g) {
         SCOPED_TRACE("glyph " + std::to_string(g + 1));
         int opacos = 0;
@@ -125,7 +125,7 @@ TEST(Pictures, IconFontHas39DistinctGlyphsInOrder) {
             }
         EXPECT_GT(opacos, 20);
         EXPECT_LT(opacos, 32 * 32) << "a glyph leaves its surroundings transparent";
-        vistos.insert(std::vector<std::uint8_t>(b.begin() + g * 2048, b.begin() + (g + 1) * 2048));
+        vistos.insert(std::string(b.begin() + g * 2048, b.begin() + (g + 1) * 2048));
     }
     EXPECT_EQ(vistos.size(), 39u);
     // The built font is the sources in glyph order: record 1 is 01.txt (A), record 39 is 39.txt.
