@@ -3,6 +3,7 @@
 #include "editor/abrir_etapa.h"
 
 #include "editor/cambios.h"
+#include "editor/deshacer.h"
 #include "editor/globales.h"
 #include "editor/herramientas.h"
 #include "filedialog/abrir.h"
@@ -41,6 +42,7 @@ char abrir_etapa(cboton* /*me*/) {
     // A file picked in the dialog sets nom_arch_open to its full path; Esc leaves the default.
     abrir(0, 10, 4, 14, camino, "etapa?.*");
     if (!lee_etapa(nom_arch_open)) return 'z';
+    abre_paso();
     for (int k = 0; k < CELDAS; ++k) {
         const std::int16_t codigo = mietapa.matriz[k % FILAS][k / FILAS];
         char cadena[20];
@@ -50,6 +52,7 @@ char abrir_etapa(cboton* /*me*/) {
         }
         arreglo[k].actualizar();
     }
+    cierra_paso();
     marca_guardado();
     return 'z';
 }

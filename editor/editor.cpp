@@ -4,6 +4,7 @@
 
 #include "editor/abrir_etapa.h"
 #include "editor/cambios.h"
+#include "editor/deshacer.h"
 #include "editor/etapa.h"
 #include "editor/globales.h"
 #include "editor/herramientas.h"
@@ -36,6 +37,10 @@ constexpr herramienta BARRA[] = {
 constexpr std::int16_t Y_BARRA = 440;
 constexpr std::int16_t LADO_CELDA = 32;
 constexpr int ULTIMO_SLOT_MENU = 273;
+
+// Ctrl+Z and Ctrl+Y; a stroke ends on the first pass on which no mouse button is held.
+constexpr tecla_menu TECLAS_EDITOR[] = {{26, deshace}, {25, rehace}};
+constexpr propias_menu PROPIAS_EDITOR = {TECLAS_EDITOR, cierra_paso};
 
 } // namespace
 
@@ -96,7 +101,7 @@ void dispone_pantalla() {
 void bucle_principal() {
     char resp;
     do {
-        resp = menu(arreglo, 0, ULTIMO_SLOT_MENU, 7, 1, 15);
+        resp = menu(arreglo, 0, ULTIMO_SLOT_MENU, 7, 1, 15, PROPIAS_EDITOR);
         refresca_titulo(); // every click comes back here: painting, saving, naming, opening
     } while (resp != 's');
 }

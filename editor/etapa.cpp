@@ -3,6 +3,7 @@
 #include "editor/etapa.h"
 
 #include "editor/cambios.h"
+#include "editor/deshacer.h"
 #include "editor/globales.h"
 #include "platform/disco.h"
 #include "platform/texto.h"
@@ -73,6 +74,7 @@ char guarda(cboton* /*me*/) {
 }
 
 char nuevo(cboton* /*me*/) {
+    abre_paso();
     for (int k = 0; k < CELDAS; ++k) {
         if (std::strcmp(arreglo[k].icon, "ninguno") != 0) {
             copia_texto(arreglo[k].icon, "ninguno");
@@ -80,6 +82,7 @@ char nuevo(cboton* /*me*/) {
             arreglo[k].actualizar();
         }
     }
+    cierra_paso();
     for (auto& fila : mietapa.matriz) {
         for (std::int16_t& entrada : fila) entrada = 0;
     }

@@ -2,6 +2,7 @@
 // codes that the stage file stores.
 #include "editor/herramientas.h"
 
+#include "editor/deshacer.h"
 #include "editor/globales.h"
 #include "platform/texto.h"
 
@@ -68,6 +69,7 @@ bool icono_de_codigo(std::int16_t codigo, char (&nombre)[20]) {
 }
 
 char click(cboton* me) {
+    sigue_trazo();
     if (malo >= 0 && malo < BOTONES_EDITOR && haymalo != 0) {
         copia_texto(arreglo[malo].icon, "");
         arreglo[malo].actualizar();

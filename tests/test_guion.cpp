@@ -66,7 +66,8 @@ TEST(Guion, KeysArriveAsDosCodes) {
         {"key up", {0, 72}},    {"key down", {0, 80}}, {"key left", {0, 75}},   {"key right", {0, 77}},
         {"key 65", {65}},       {"key 0", {0}},        {"key 255", {255}},      {"key 'a'", {97}},
         {"key ' '", {32}},      {"key '''", {39}},     {"key '\xC3\xB1'", {164}}, {"key '\xC3\x91'", {165}},
-        {"key '#'", {35}},      {"type Hola, #1", {'H', 'o', 'l', 'a', ',', ' ', '#', '1'}},
+        {"key '#'", {35}},      {"key ctrl+z", {26}},  {"key ctrl+y", {25}},    {"key ctrl+a", {1}},
+        {"type Hola, #1", {'H', 'o', 'l', 'a', ',', ' ', '#', '1'}},
         {"type  two  spaces", {' ', 't', 'w', 'o', ' ', ' ', 's', 'p', 'a', 'c', 'e', 's'}},
         {"type ab  ", {'a', 'b', ' ', ' '}},
         {"type a\xC3\xB1o", {'a', 164, 'o'}},
@@ -174,6 +175,8 @@ TEST_F(GuionMuerte, LinesThatCannotBeReadStopTheRunWithStatus2) {
         {"key 256", "line 1: unknown key '256'"},
         {"key 'ab'", "line 1: unknown key ''ab''"},
         {"key f1", "line 1: unknown key 'f1'"},
+        {"key ctrl+Z", "line 1: unknown key 'ctrl\\+Z'"}, // the message is a pattern here
+        {"key ctrl+1", "line 1: unknown key 'ctrl\\+1'"},
         {"type", "line 1: type needs a text"},
         {"wait", "line 1: wait needs milliseconds"},
         {"wait -5", "line 1: wait needs milliseconds"},

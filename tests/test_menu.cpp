@@ -1,11 +1,13 @@
 // Tests of the event loop over scripted input: the rows of its hover, press and release table
-// in both forms, the action codes, popup mode, Esc, and the clock text it keeps.
+// in both forms, the action codes, popup mode, Esc, a caller's own keys and passes without a
+// button, and the clock text it keeps.
 #include "toolkit/menu.h"
 
 #include "ayuda.h"
 #include "platform/texto.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -241,9 +243,67 @@ TEST_F(Menu, HeldButtonsActAtEveryPass) {
 }
 
 TEST_F(Menu, OtherKeysAreDroppedAndEscEndsTheArrayForm) {
-    prepara("key 'a'\nkey enter\nkey up\nkey esc");
+    prepara("key 'a'\nkey enter\nkey up\nkey ctrl+z\nkey esc");
     EXPECT_EQ(menu(b_, 0, 2, 0, RESALTE, LETRA_RESALTE), 's');
     for (const visto& v : vistos) EXPECT_EQ(v.veces, 0);
+}
+
+// A caller's own keys and passes without a mouse button, for one call.
+int tecla_z = 0, tecla_y = 0, sueltas = 0;
+std::vector<int> sueltas_al_actuar; // `sueltas` each time the action ran
+void cuenta_z() { ++tecla_z; }
+void cuenta_y() { ++tecla_y; }
+void cuenta_suelta() { ++sueltas; }
+char anota_sueltas(cboton* /*me*/) {
+    sueltas_al_actuar.push_back(sueltas);
+    return 'z';
+}
+constexpr tecla_menu TECLAS_PRUEBA[] = {{26, cuenta_z}, {25, cuenta_y}};
+
+struct caso_tecla_propia {
+    const char* guion;
+    int z, y;
+};
+
+TEST_F(Menu, KeysOfTheCallersTableRunTheirActionsAndTheLoopGoesOn) {
+    const caso_tecla_propia casos[] = {
+        {"key ctrl+z\nkey ctrl+y\nkey ctrl+z\nkey esc", 2, 1},
+        {"key 'a'\nkey enter\nkey ctrl+a\nkey esc", 0, 0},
+        // An extended key's scan code is no character: 0 then 26 is not Ctrl+Z.
+        {"key 0\nkey 26\nkey ctrl+y\nkey 0\nkey 25\nkey esc", 0, 1},
+        {"key esc\nkey ctrl+z", 0, 0},
+    };
+    for (const caso_tecla_propia& caso : casos) {
+        SCOPED_TRACE(caso.guion);
+        prepara(caso.guion, 'z');
+        tecla_z = tecla_y = 0;
+        EXPECT_EQ(menu(b_, 0, 2, 0, RESALTE, LETRA_RESALTE, {TECLAS_PRUEBA, nullptr}), 's');
+        EXPECT_EQ(tecla_z, caso.z);
+        EXPECT_EQ(tecla_y, caso.y);
+        for (const visto& v : vistos) EXPECT_EQ(v.veces, 0);
+    }
+    // Without the table the same keys are dropped.
+    prepara("key ctrl+z\nkey ctrl+y\nkey esc");
+    tecla_z = tecla_y = 0;
+    EXPECT_EQ(menu(b_, 0, 2, 0, RESALTE, LETRA_RESALTE), 's');
+    EXPECT_EQ(tecla_z + tecla_y, 0);
+}
+
+TEST_F(Menu, TheCallerHearsOfEveryPassWithoutAButtonAndOfNoneWhileOneIsHeld) {
+    for (const char* boton : {"left", "right"}) {
+        SCOPED_TRACE(boton);
+        // The plain surface: no press animation, so its action runs at every pass held.
+        prepara(std::string("move 330 115\nwait 3\npress ") + boton +
+                "\nwait 20\nrelease\nwait 3\nkey esc");
+        b_[2].funcion = anota_sueltas;
+        sueltas = 0;
+        sueltas_al_actuar.clear();
+        EXPECT_EQ(menu(b_, 0, 2, 0, RESALTE, LETRA_RESALTE, {{}, cuenta_suelta}), 's');
+        ASSERT_GE(sueltas_al_actuar.size(), 5u);
+        EXPECT_GT(sueltas_al_actuar.front(), 0); // the passes before the press
+        for (int n : sueltas_al_actuar) EXPECT_EQ(n, sueltas_al_actuar.front());
+        EXPECT_GT(sueltas, sueltas_al_actuar.front()); // and those after the release
+    }
 }
 
 TEST_F(Menu, EmptyRangeEndsOnlyOnEscOrAPopupClick) {

@@ -40,6 +40,7 @@ struct caso_tecla {
     Uint16 modificadores;
     efecto_tecla efecto;
     codigos esperados;
+    SDL_Keycode simbolo = SDLK_UNKNOWN; // what the layout makes of the key
 };
 
 TEST(teclado_sdl, teclas_sin_texto_dan_sus_codigos_dos) {
@@ -73,14 +74,27 @@ TEST(teclado_sdl, teclas_sin_texto_dan_sus_codigos_dos) {
         {"Alt+Enter", SDL_SCANCODE_RETURN, KMOD_LALT, efecto_tecla::pantalla_completa, {}},
         {"AltGr+keypad Enter", SDL_SCANCODE_KP_ENTER, KMOD_RALT, efecto_tecla::pantalla_completa, {}},
         // Printable keys come as text, in the user's layout.
-        {"letter A", SDL_SCANCODE_A, KMOD_NONE, efecto_tecla::ninguno, {}},
+        {"letter A", SDL_SCANCODE_A, KMOD_NONE, efecto_tecla::ninguno, {}, SDLK_a},
+        // Ctrl with a letter gives its control code, by the letter of the user's layout.
+        {"Ctrl+Z", SDL_SCANCODE_Z, KMOD_LCTRL, efecto_tecla::entregada, {26}, SDLK_z},
+        {"Ctrl+Y", SDL_SCANCODE_Y, KMOD_RCTRL, efecto_tecla::entregada, {25}, SDLK_y},
+        {"Ctrl+A", SDL_SCANCODE_A, KMOD_LCTRL, efecto_tecla::entregada, {1}, SDLK_a},
+        {"Ctrl+Shift+Z", SDL_SCANCODE_Z, KMOD_LCTRL | KMOD_LSHIFT, efecto_tecla::entregada, {26},
+         SDLK_z},
+        {"Ctrl+Z where the layout puts Z on W's key", SDL_SCANCODE_W, KMOD_LCTRL,
+         efecto_tecla::entregada, {26}, SDLK_z},
+        {"Ctrl with AltGr types no control code", SDL_SCANCODE_Z, KMOD_LCTRL | KMOD_RALT,
+         efecto_tecla::ninguno, {}, SDLK_z},
+        {"Ctrl+1", SDL_SCANCODE_1, KMOD_LCTRL, efecto_tecla::ninguno, {}, SDLK_1},
+        {"Ctrl+Esc is still Esc", SDL_SCANCODE_ESCAPE, KMOD_LCTRL, efecto_tecla::entregada, {27},
+         SDLK_ESCAPE},
         {"space", SDL_SCANCODE_SPACE, KMOD_NONE, efecto_tecla::ninguno, {}},
         {"F11", SDL_SCANCODE_F11, KMOD_NONE, efecto_tecla::ninguno, {}},
         {"Shift alone", SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, efecto_tecla::ninguno, {}},
     };
     for (const caso_tecla& c : casos) {
         std::deque<unsigned char> cola{42}; // a key already waiting stays first
-        EXPECT_EQ(maquina::sdl::traduce_tecla(c.tecla, c.modificadores, cola), c.efecto) << c.nombre;
+        EXPECT_EQ(maquina::sdl::traduce_tecla(c.tecla, c.simbolo, c.modificadores, cola), c.efecto) << c.nombre;
         codigos esperados{42};
         esperados.insert(esperados.end(), c.esperados.begin(), c.esperados.end());
         EXPECT_EQ(en_vector(cola), esperados) << c.nombre;
@@ -420,10 +434,14 @@ struct ventana_en_marcha {
         return c;
     }
 
-    void tecla(KeySym simbolo) {
+    // A key pressed and let go, with `con` (a modifier key) held around it when given.
+    void tecla(KeySym simbolo, KeySym con = NoSymbol) {
+        const KeyCode m = con == NoSymbol ? 0 : XKeysymToKeycode(x.d, con);
         KeyCode k = XKeysymToKeycode(x.d, simbolo);
+        if (m != 0) XTestFakeKeyEvent(x.d, m, True, 0);
         XTestFakeKeyEvent(x.d, k, True, 0);
         XTestFakeKeyEvent(x.d, k, False, 0);
+        if (m != 0) XTestFakeKeyEvent(x.d, m, False, 0);
         XSync(x.d, False);
     }
 
@@ -559,13 +577,16 @@ TEST(ventana_sdl, botones_y_teclas_llegan_como_en_dos) {
     struct caso_tecla_x {
         KeySym simbolo;
         std::vector<std::string> informes;
+        KeySym con = NoSymbol;
     };
+    // A control code comes alone: a letter typed with it would be the next report.
     const caso_tecla_x teclas[] = {
+        {XK_z, {"tecla 26"}, XK_Control_L}, {XK_y, {"tecla 25"}, XK_Control_R},
         {XK_a, {"tecla 97"}},           {XK_Return, {"tecla 13"}},        {XK_BackSpace, {"tecla 8"}},
         {XK_Up, {"tecla 0", "tecla 72"}}, {XK_F1, {"tecla 0", "tecla 59"}}, {XK_Delete, {"tecla 0", "tecla 83"}},
     };
     for (const caso_tecla_x& t : teclas) {
-        v.tecla(t.simbolo);
+        v.tecla(t.simbolo, t.con);
         for (const std::string& informe : t.informes) EXPECT_EQ(v.programa.espera_linea("tecla", 5000), informe);
     }
     v.tecla(XK_Escape);

@@ -43,6 +43,20 @@ bool dentro(const cboton& b, int x, int y) {
     return b.coord.x1 < x && x < b.coord.x2 && b.coord.y1 < y && y < b.coord.y2;
 }
 
+// A key for the caller's table. An extended key comes as 0 and then its scan code, which is
+// no character and must not pass for one.
+void entrega_tecla(const propias_menu& propias, int tecla, bool& tras_cero) {
+    const bool es_codigo = tras_cero;
+    tras_cero = !es_codigo && tecla == 0;
+    if (es_codigo) return;
+    for (const tecla_menu& t : propias.teclas) {
+        if (t.codigo == tecla) {
+            t.accion();
+            return;
+        }
+    }
+}
+
 // One pass after another until a return. "Under" is strictly inside the rectangle;
 // "eligible" is inttag 0 in the array form and every button in the pointer form.
 //
@@ -60,11 +74,14 @@ bool dentro(const cboton& b, int x, int y) {
 //     otherwise                             redraw every button of the range, go on
 //   down over no button, popup mode         return "i"
 //   Esc                                     array form: return "s"; pointer form: exit(1)
+//   a key of the caller's table             run its action, go on (other keys are dropped)
+//   no mouse button held                    run the caller's sin_botones, if any
 //
 // A button held down is a click at every pass.
 template <typename Lista>
 char bucle(Lista boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
-           std::int16_t colorbtn, std::int16_t colorletra, const forma& f) {
+           std::int16_t colorbtn, std::int16_t colorletra, const forma& f,
+           const propias_menu* propias) {
     if (f.pone_hora_al_entrar) {
         dos::gettime(&t);
         if (t.ti_sec != sec) formatea_hora();
@@ -77,6 +94,7 @@ char bucle(Lista boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
     std::int16_t x_pos = 0, y_pos = 0;
     std::uint8_t lbutton = 0, rbutton = 0;
     char retorno = 0;
+    bool tras_cero = false;
 
     auto elegible = [&f](const cboton& b) { return !f.mira_inttag || b.inttag == 0; };
 
@@ -89,15 +107,19 @@ char bucle(Lista boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
         }
 
         if (dos::kbhit()) {
-            if (dos::getch() == 27) {
+            const int tecla = dos::getch();
+            if (tecla == 27) {
                 if (f.esc_sale_programa) std::exit(1);
                 return 's';
             }
+            if (propias != nullptr) entrega_tecla(*propias, tecla, tras_cero);
         }
 
         sacar_raton();
         GET_MOUSE_BUTTON(lbutton, rbutton, x_pos, y_pos);
         ban3 = 0;
+        if (propias != nullptr && propias->sin_botones != nullptr && lbutton == 0 && rbutton == 0)
+            propias->sin_botones();
 
         for (int k = inicio; k <= fin; ++k) {
             cboton& b = el_boton(boton, k);
@@ -174,10 +196,15 @@ char bucle(Lista boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
 
 char menu(cboton* boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
           std::int16_t colorbtn, std::int16_t colorletra) {
-    return bucle(boton, inicio, fin, pop, colorbtn, colorletra, FORMA_ARREGLO);
+    return bucle(boton, inicio, fin, pop, colorbtn, colorletra, FORMA_ARREGLO, nullptr);
+}
+
+char menu(cboton* boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
+          std::int16_t colorbtn, std::int16_t colorletra, const propias_menu& propias) {
+    return bucle(boton, inicio, fin, pop, colorbtn, colorletra, FORMA_ARREGLO, &propias);
 }
 
 char menu(cboton** boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
           std::int16_t colorbtn, std::int16_t colorletra) {
-    return bucle(boton, inicio, fin, pop, colorbtn, colorletra, FORMA_PUNTEROS);
+    return bucle(boton, inicio, fin, pop, colorbtn, colorletra, FORMA_PUNTEROS, nullptr);
 }

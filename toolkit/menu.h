@@ -5,6 +5,7 @@
 #include "toolkit/boton.h"
 
 #include <cstdint>
+#include <span>
 
 extern cboton hora;      // the clock button: its caption is the time of day; never placed here
 extern char la_hora[20]; // the clock text
@@ -15,5 +16,21 @@ extern std::int16_t sec; // the minute at which the loop last formatted the cloc
 // action code. Array form: "s" on Esc. Pointer form: Esc ends the program with status 1.
 char menu(cboton* boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
           std::int16_t colorbtn, std::int16_t colorletra);
+
+// What one call of the array form hands to its caller besides the buttons' actions: the keys
+// of its table, and each pass on which no mouse button is held. Esc still ends the loop
+// first; the scan code that follows an extended key's 0 is never taken for a key of the
+// table. Calls without it drop every other key.
+struct tecla_menu {
+    int codigo; // DOS key code
+    void (*accion)();
+};
+struct propias_menu {
+    std::span<const tecla_menu> teclas;
+    void (*sin_botones)(); // may be null
+};
+char menu(cboton* boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
+          std::int16_t colorbtn, std::int16_t colorletra, const propias_menu& propias);
+
 char menu(cboton** boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
           std::int16_t colorbtn, std::int16_t colorletra);

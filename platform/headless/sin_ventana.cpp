@@ -138,6 +138,11 @@ bool lee_tecla(const std::string& k, std::string& teclas, std::string& error) {
             teclas.assign(n.codigos, static_cast<std::size_t>(n.largo));
             return true;
         }
+    // Ctrl with a letter: its control code, 1 for ctrl+a to 26 for ctrl+z.
+    if (k.size() == 6 && k.compare(0, 5, "ctrl+") == 0 && k[5] >= 'a' && k[5] <= 'z') {
+        teclas.assign(1, static_cast<char>(k[5] - 'a' + 1));
+        return true;
+    }
     const std::string cp = a_cp437(k);
     if (cp.size() == 3 && cp.front() == '\'' && cp.back() == '\'') {
         teclas = cp.substr(1, 1);

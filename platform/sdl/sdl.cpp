@@ -227,7 +227,8 @@ bool recoge(lectura, entrada& e) {
             cambio = true;
             break;
         case SDL_KEYDOWN:
-            switch (sdl::traduce_tecla(ev.key.keysym.scancode, ev.key.keysym.mod, e.teclas)) {
+            switch (sdl::traduce_tecla(ev.key.keysym.scancode, ev.key.keysym.sym,
+                                       ev.key.keysym.mod, e.teclas)) {
             case sdl::efecto_tecla::entregada: cambio = true; break;
             case sdl::efecto_tecla::pantalla_completa:
                 if (ev.key.repeat == 0) cambia_pantalla_completa();

@@ -103,9 +103,17 @@ long siguiente_unicode(const unsigned char*& p) {
 
 } // namespace
 
-efecto_tecla traduce_tecla(SDL_Scancode tecla, Uint16 modificadores, std::deque<unsigned char>& teclas) {
+efecto_tecla traduce_tecla(SDL_Scancode tecla, SDL_Keycode simbolo, Uint16 modificadores,
+                           std::deque<unsigned char>& teclas) {
     bool intro = tecla == SDL_SCANCODE_RETURN || tecla == SDL_SCANCODE_KP_ENTER;
     if (intro && (modificadores & KMOD_ALT) != 0) return efecto_tecla::pantalla_completa;
+    // By the letter the layout gives the key, not its place; with Alt too it may be AltGr,
+    // which types characters of its own.
+    const bool control = (modificadores & KMOD_CTRL) != 0 && (modificadores & KMOD_ALT) == 0;
+    if (control && simbolo >= SDLK_a && simbolo <= SDLK_z) {
+        teclas.push_back(static_cast<unsigned char>(simbolo - SDLK_a + 1));
+        return efecto_tecla::entregada;
+    }
     for (const tecla_dos& t : tabla_teclas) {
         if (t.tecla != tecla) continue;
         if (t.sin_bloq_num && (modificadores & KMOD_NUM) != 0) return efecto_tecla::ninguno;

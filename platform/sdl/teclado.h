@@ -15,7 +15,10 @@ enum class efecto_tecla {
 };
 
 // A key pressed (or repeated): queues its DOS code, extended keys as 0 then the scan code.
-efecto_tecla traduce_tecla(SDL_Scancode tecla, Uint16 modificadores, std::deque<unsigned char>& teclas);
+// `simbolo` is the key's meaning in the user's layout: Ctrl with a letter gives the letter's
+// control code (Ctrl+A 1 ... Ctrl+Z 26), which no text input delivers.
+efecto_tecla traduce_tecla(SDL_Scancode tecla, SDL_Keycode simbolo, Uint16 modificadores,
+                           std::deque<unsigned char>& teclas);
 
 // The code page 437 code of a Unicode character; -1 when code page 437 has none (or it is a
 // control character, which no text input delivers).
