@@ -49,10 +49,13 @@ bool cambio_desde_abrir(int k) {
            std::strcmp(al_abrir[k].icon, arreglo[k].icon) != 0;
 }
 
-std::uint32_t inicio_de(std::size_t n) { return n == 0 ? 0 : pasos[n - 1].fin; }
+std::uint32_t inicio_de(std::size_t n) {
+    return n == 0 ? 0 : pasos[n - 1].fin;
+}
 
 void abre() {
-    for (int k = 0; k < CELDAS; ++k) al_abrir[k] = estado_de(arreglo[k]);
+    for (int k = 0; k < CELDAS; ++k)
+        al_abrir[k] = estado_de(arreglo[k]);
     malo_al_abrir = malo;
     abierto = true;
 }
@@ -89,7 +92,8 @@ void cierra_paso() {
     if (!abierto) return;
     abierto = false;
     bool cambia = malo != malo_al_abrir;
-    for (int k = 0; k < CELDAS && !cambia; ++k) cambia = cambio_desde_abrir(k);
+    for (int k = 0; k < CELDAS && !cambia; ++k)
+        cambia = cambio_desde_abrir(k);
     if (!cambia) return;
     // A new step drops the steps that were undone: the grid has left them behind.
     cambios.resize(inicio_de(hechos));
