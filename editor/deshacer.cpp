@@ -3,6 +3,7 @@
 // with the grid, so the same records serve both ways and only changed cells are redrawn.
 #include "editor/deshacer.h"
 
+#include "editor/cambios.h"
 #include "editor/etapa.h"
 #include "editor/globales.h"
 #include "platform/texto.h"
@@ -60,7 +61,8 @@ void abre() {
     abierto = true;
 }
 
-// Swaps step n with the grid and redraws the cells it holds.
+// Swaps step n with the grid and redraws the cells it holds. The keys do not go back to the
+// main loop, so the unsaved mark is brought up to date here.
 void intercambia(std::size_t n) {
     paso& p = pasos[n];
     for (std::uint32_t i = inicio_de(n); i < p.fin; ++i) {
@@ -75,6 +77,7 @@ void intercambia(std::size_t n) {
     const std::int16_t ahora = malo;
     malo = p.malo;
     p.malo = ahora;
+    refresca_titulo();
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // Tests of undo and redo: whole runs of the editor that paint, start and open stages, undo
-// and redo with Ctrl+Z and Ctrl+Y, and save; and the cells an undo redraws.
+// and redo with Ctrl+Z and Ctrl+Y, and save; the cells an undo redraws and the unsaved mark.
 #include "editor/deshacer.h"
 
 #include "ayuda.h"
+#include "editor/cambios.h"
 #include "editor/editor.h"
 #include "editor/etapa.h"
 #include "editor/globales.h"
@@ -305,6 +306,55 @@ TEST_F(Deshacer, UndoAndRedoRedrawOnlyTheCellsThatChange) {
     EXPECT_EQ(color_de(14), static_cast<unsigned>(HOJAS));
     EXPECT_EQ(color_de(40), static_cast<unsigned>(HOJAS));
     EXPECT_EQ(color_de(100), 4u);
+}
+
+// The unsaved mark follows undo and redo: it goes when the grid is back to the one last saved,
+// opened or started new, and comes back when it leaves it.
+TEST_F(Deshacer, TheUnsavedMarkFollowsUndoAndRedo) {
+    ayuda::arranca_grafico("key enter\n"); // names the new stage below
+    dispone_rejilla();
+    for (int k = 0; k < CELDAS; ++k) {
+        copia_texto(arreglo[k].icon, "ninguno");
+        arreglo[k].inttag2 = 0;
+    }
+    malo = -1;
+    haymalo = 0;
+    copia_texto(nom_arch_open, "etapa1.001");
+    auto marcado = [] { return prueba::titulo().rfind('*', 0) == 0; };
+    auto paso_de_pintura = [](int slot) {
+        click(&arreglo[slot]);
+        cierra_paso();
+        refresca_titulo(); // as the main loop does after the click
+    };
+
+    hojas(&arreglo[260]);
+    paso_de_pintura(3);
+    EXPECT_TRUE(marcado());
+    guarda(&arreglo[270]);
+    EXPECT_FALSE(marcado());
+    paso_de_pintura(4);
+    EXPECT_TRUE(marcado());
+
+    const struct {
+        void (*tecla)();
+        bool marcado;
+    } pasos[] = {
+        {deshace, false},                                    // back to the saved grid
+        {rehace, true},   {deshace, false}, {deshace, true}, // past the save: cell 3 empty again
+        {rehace, false},
+    };
+    for (const auto& p : pasos) {
+        p.tecla();
+        EXPECT_EQ(marcado(), p.marcado) << prueba::titulo();
+    }
+
+    // A new stage is unchanged until undone.
+    nuevo(&arreglo[272]);
+    refresca_titulo();
+    EXPECT_FALSE(marcado());
+    deshace();
+    EXPECT_TRUE(marcado());
+    EXPECT_EQ(arreglo[3].inttag2, 1);
 }
 
 } // namespace
