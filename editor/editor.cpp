@@ -13,6 +13,7 @@
 #include "toolkit/directorio.h"
 #include "toolkit/menu.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -45,15 +46,17 @@ constexpr propias_menu PROPIAS_EDITOR = {TECLAS_EDITOR, cierra_paso};
 } // namespace
 
 void toma_camino() {
-    char completo[80];
-    current_directory(completo);
-    const std::size_t largo = std::strlen(completo);
-    if (largo == 0 || completo[largo - 1] != '\\') agrega_texto(completo, "\\");
-    // A folder too long for camino starts the file dialog at the drive's root instead of
-    // at a cut-off path that may name another folder or none.
-    if (!copia_texto(camino, completo)) {
-        completo[3] = '\0';
-        copia_texto(camino, completo);
+    current_directory(camino); // a full path holds at most 79 characters
+    const std::size_t largo = std::strlen(camino);
+    if (largo > 0 && camino[largo - 1] == '\\') return;
+    // A folder of 79 characters leaves no room for the final backslash: the file dialog then
+    // starts at the drive's root rather than at a cut-off path that may name another folder.
+    if (!agrega_texto(camino, "\\")) {
+        std::fprintf(stderr,
+                     "quoredit: the working folder %s is too long for the file dialog, "
+                     "which starts at %.3s instead\n",
+                     camino, camino);
+        camino[3] = '\0';
     }
 }
 

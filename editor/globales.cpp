@@ -4,7 +4,7 @@
 
 cboton arreglo[BOTONES_EDITOR] ORDEN_GLOBAL(ORDEN_ARREGLO);
 cboton panel ORDEN_GLOBAL(ORDEN_PANEL);
-char camino[30] = "";
+char camino[LARGO_RUTA] = "";
 char icono[20] = "";
 std::int16_t tag = 0;
 std::int16_t malo = -1;

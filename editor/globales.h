@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/etapa.h"
+#include "filedialog/carpetas.h"
 #include "toolkit/boton.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@ constexpr int BOTONES_EDITOR = 289;
 
 extern cboton arreglo[BOTONES_EDITOR]; // 0-259 grid cells, 260-266 and 269-273 the tool bar
 extern cboton panel;                   // the bottom panel
-extern char camino[30];                // the working folder, ending in one backslash
+extern char camino[LARGO_RUTA];        // the working folder, ending in one backslash
 extern char icono[20];                 // the brush's icon file
 extern std::int16_t tag;               // the brush's tile code
 extern std::int16_t malo;              // slot of the last creature placed, -1 before the first

@@ -29,12 +29,16 @@ struct boton_fijo {
     accion funcion;
 };
 
+constexpr std::int16_t SIGUIENTE = 0, ATRAS = 1;
 const boton_fijo fijos[PRIMERA_ENTRADA] = {
     {"Siguiente", "trian3.icc", 440, 211, 85, 20, funcion2},
     {"Atras", "trian4.icc", 35, 211, 85, 20, funcion3},
     {"Disco Duro", "dduro.icc", 20, 32, 100, 16, discoduro},
     {"Disco de 3\xAB", "disco.icc", 130, 32, 100, 16, disco},
 };
+
+// The sunken entry area.
+constexpr std::int16_t PANEL_X = 15, PANEL_Y = 50, PANEL_ANCHO = 520, PANEL_ALTO = 160;
 
 struct tipo_entrada {
     const char* icono;
@@ -122,7 +126,7 @@ void abrir(std::int16_t fondo, std::int16_t letra, std::int16_t fondo2, std::int
     copia_texto(laruta, ruta);
     salvapedazo(10, 10, 540, 235, "abrir.tmp");
     ventana(10, 10, 540, 235, "Abrir un archivo del disco");
-    panel.inicializar(15, 50, 520, 160);
+    panel.inicializar(PANEL_X, PANEL_Y, PANEL_ANCHO, PANEL_ALTO);
     panel.caption("");
     panel.backcolor(fondo);
     panel.pulsado(1);
@@ -169,18 +173,26 @@ void abrir(std::int16_t fondo, std::int16_t letra, std::int16_t fondo2, std::int
             entrada.caption(l.cad[e]);
             ++mostradas;
         }
-        arreglo[0].actualizar();
-        arreglo[1].actualizar();
+        arreglo[SIGUIENTE].actualizar();
+        arreglo[ATRAS].actualizar();
 
+        // The counter's whole place between the page buttons is cleared: a count of another
+        // width leaves nothing of the last one behind.
         char cadena[LARGO_RUTA + 1 + LARGO_RUTA];
+        const boton_fijo &atras = fijos[ATRAS], &siguiente = fijos[SIGUIENTE];
+        const int cuenta_x1 = atras.x + atras.ancho + 1, cuenta_x2 = siguiente.x - 1;
+        const int cuenta_y1 = siguiente.y, cuenta_y2 = siguiente.y + siguiente.alto;
         setcolor(0);
         std::snprintf(cadena, sizeof cadena, "%3i Archivos Encontrados", l.conta - l.contacarpeta);
         setfillstyle(RELLENO_SOLIDO, 7);
-        bar(220, 215, 10 * static_cast<int>(std::strlen(cadena)), 230);
-        outtextxy(220, 215, cadena);
+        bar(cuenta_x1, cuenta_y1, cuenta_x2, cuenta_y2);
+        outtextxy_recortado(220, 215, cadena, cuenta_x1, cuenta_y1, cuenta_x2, cuenta_y2);
+        // A long path is cut at the entry area's inside edges, which the panel's redraw above
+        // has just cleared, so no part of an earlier, longer path stays beside it.
         setcolor(14);
         std::snprintf(cadena, sizeof cadena, "%s\\%s", nuevaruta, pattern);
-        outtextxy(20, 53, cadena);
+        outtextxy_recortado(20, 53, cadena, PANEL_X + 1, PANEL_Y + 1, PANEL_X + PANEL_ANCHO - 1,
+                            PANEL_Y + PANEL_ALTO - 1);
 
         const char resp =
             menu(arreglo, 0, static_cast<std::int16_t>(3 + mostradas), fondo, fondo2, letra2);

@@ -1,5 +1,5 @@
 // The graphics screen in the old library's terms: modes, colours, bars, lines and pixels,
-// everything clipped to the 640 x 480 screen memory.
+// everything clipped to the 640 x 480 screen memory (and to a text's box while one is cut).
 #include "platform/graficos.h"
 
 #include "platform/maquina.h"
@@ -40,8 +40,8 @@ void setfillstyle(int patron, int color) {
 }
 
 void putpixel(int x, int y, int color) {
-    if (x < 0 || y < 0 || x >= ANCHO_PANTALLA || y >= ALTO_PANTALLA) return;
     maquina::estado& e = m();
+    if (x < e.recorte.x1 || y < e.recorte.y1 || x > e.recorte.x2 || y > e.recorte.y2) return;
     e.pantalla[static_cast<std::size_t>(y) * ANCHO_PANTALLA + x] =
         static_cast<std::uint8_t>(color & 15);
     e.cambiado = true;
@@ -56,10 +56,10 @@ void bar(int x1, int y1, int x2, int y2) {
     maquina::estado& e = m();
     // The empty pattern fills with the background, every other one is drawn solid.
     const std::uint8_t c = static_cast<std::uint8_t>(e.relleno_patron == 0 ? 0 : e.relleno_color);
-    const int izq = std::max(std::min(x1, x2), 0),
-              der = std::min(std::max(x1, x2), ANCHO_PANTALLA - 1);
-    const int arr = std::max(std::min(y1, y2), 0),
-              aba = std::min(std::max(y1, y2), ALTO_PANTALLA - 1);
+    const int izq = std::max(std::min(x1, x2), e.recorte.x1),
+              der = std::min(std::max(x1, x2), e.recorte.x2);
+    const int arr = std::max(std::min(y1, y2), e.recorte.y1),
+              aba = std::min(std::max(y1, y2), e.recorte.y2);
     if (izq > der || arr > aba) return;
     for (int y = arr; y <= aba; ++y) {
         std::uint8_t* fila = &e.pantalla[static_cast<std::size_t>(y) * ANCHO_PANTALLA];
@@ -70,7 +70,7 @@ void bar(int x1, int y1, int x2, int y2) {
 
 // Each step along the longer axis sets one pixel, the other coordinate rounded half up from
 // the exact line, walked from the lower end, so a line and its reverse set the same pixels.
-// Only the steps that land on the screen are walked: a line far outside costs nothing.
+// Only the steps that land inside the clip are walked: a line far outside costs nothing.
 void line(int x1, int y1, int x2, int y2) {
     __extension__ typedef __int128 entero;
     maquina::estado& e = m();
@@ -84,10 +84,12 @@ void line(int x1, int y1, int x2, int y2) {
         std::swap(a1, a2);
         std::swap(b1, b2);
     }
-    const long long limite_a = empinada ? ALTO_PANTALLA - 1 : ANCHO_PANTALLA - 1;
-    const long long limite_b = empinada ? ANCHO_PANTALLA - 1 : ALTO_PANTALLA - 1;
+    const long long desde_a = empinada ? e.recorte.y1 : e.recorte.x1;
+    const long long hasta_a = empinada ? e.recorte.y2 : e.recorte.x2;
+    const long long desde_b = empinada ? e.recorte.x1 : e.recorte.y1;
+    const long long hasta_b = empinada ? e.recorte.x2 : e.recorte.y2;
     const long long da = a2 - a1, db = b2 - b1;
-    const long long desde = std::max(a1, 0LL), hasta = std::min(a2, limite_a);
+    const long long desde = std::max(a1, desde_a), hasta = std::min(a2, hasta_a);
     for (long long a = desde; a <= hasta; ++a) {
         long long b = b1;
         if (da != 0) {
@@ -97,7 +99,7 @@ void line(int x1, int y1, int x2, int y2) {
             if ((num % den != 0) && (num < 0)) --q;
             b = b1 + static_cast<long long>(q);
         }
-        if (b < 0 || b > limite_b) continue;
+        if (b < desde_b || b > hasta_b) continue;
         const long long x = empinada ? b : a, y = empinada ? a : b;
         e.pantalla[static_cast<std::size_t>(y) * ANCHO_PANTALLA + static_cast<std::size_t>(x)] = c;
         e.cambiado = true;

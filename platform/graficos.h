@@ -31,3 +31,6 @@ unsigned getpixel(int x, int y); // what putpixel wrote; 0 outside the screen
 // Codes are code page 437.
 void settextstyle(int font, int direccion, int tamano);
 void outtextxy(int x, int y, const char* texto);
+// outtextxy, but only the text's pixels inside the rectangle (both corners included) are drawn:
+// a text too long for its place is cut at the rectangle's edges.
+void outtextxy_recortado(int x, int y, const char* texto, int x1, int y1, int x2, int y2);

@@ -4,6 +4,7 @@
 
 #include "platform/maquina.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -23,21 +24,22 @@ double escala(int tamano) {
 
 double avance(unsigned char c) {
     if (c == BLOQUE) return ANCHO_BLOQUE;
-    const maquina::glifo_letra& g = maquina::glifos_letra[c];
-    const maquina::glifo_letra& blanco = maquina::glifos_letra[static_cast<unsigned char>(' ')];
-    if (!g.existe) return blanco.derecha - blanco.izquierda;
-    return g.derecha - g.izquierda;
+    const unsigned char dibujado = maquina::glifos_letra[c].existe ? c : static_cast<unsigned char>(' ');
+    const maquina::glifo_letra& g = maquina::glifos_letra[dibujado];
+    return static_cast<double>(g.derecha - g.izquierda) / maquina::FINURA_LETRA;
 }
 
-// Places a point given along the text (u, from the text's start) and down from its top (v),
-// both in font units, on the screen.
+// Places a point of a glyph on the screen: the glyph starts `origen` along the text, the point
+// lies `u` further along and `v` down from the text's top, all in font units. The glyph's start
+// is rounded to a whole pixel first, so a letter has the same pixels wherever it stands.
 struct colocador {
     int x, y;
     double s;
     bool vertical;
     double largo; // the whole text's advance: vertical text starts at the bottom of its box
-    void pon(double u, double v, int& px, int& py) const {
-        const int pu = static_cast<int>(std::lround(u * s)), pv = static_cast<int>(std::lround(v * s));
+    void pon(double origen, double u, double v, int& px, int& py) const {
+        const int pu = static_cast<int>(std::lround(origen * s) + std::lround(u * s));
+        const int pv = static_cast<int>(std::lround(v * s));
         if (vertical) {
             px = x + pv;
             py = y + static_cast<int>(std::lround(largo * s)) - pu;
@@ -50,8 +52,8 @@ struct colocador {
 
 void bloque(const colocador& c, double u) {
     int ax, ay, bx, by;
-    c.pon(u, 0, ax, ay);
-    c.pon(u + ANCHO_BLOQUE, ABAJO - ARRIBA, bx, by);
+    c.pon(u, 0, 0, ax, ay);
+    c.pon(u, ANCHO_BLOQUE, ABAJO - ARRIBA, bx, by);
     // The far edge belongs to the next cell along the text.
     if (c.vertical)
         by += 1;
@@ -78,7 +80,8 @@ void trazos(const colocador& c, double u, unsigned char codigo) {
             continue;
         }
         int qx, qy;
-        c.pon(u + gx - g.izquierda, gy - ARRIBA, qx, qy);
+        c.pon(u, static_cast<double>(gx - g.izquierda) / maquina::FINURA_LETRA,
+              static_cast<double>(gy) / maquina::FINURA_LETRA - ARRIBA, qx, qy);
         if (pluma)
             line(px, py, qx, qy);
         else if (i + 1 >= g.largo || maquina::puntos_letra[(g.inicio + i + 1) * 2] == -128)
@@ -112,4 +115,15 @@ void outtextxy(int x, int y, const char* texto) {
             trazos(c, u, codigo);
         u += avance(codigo);
     }
+}
+
+void outtextxy_recortado(int x, int y, const char* texto, int x1, int y1, int x2, int y2) {
+    maquina::estado& e = m();
+    const auto pantalla = e.recorte;
+    e.recorte.x1 = std::max(pantalla.x1, std::min(x1, x2));
+    e.recorte.y1 = std::max(pantalla.y1, std::min(y1, y2));
+    e.recorte.x2 = std::min(pantalla.x2, std::max(x1, x2));
+    e.recorte.y2 = std::min(pantalla.y2, std::max(y1, y2));
+    outtextxy(x, y, texto);
+    e.recorte = pantalla;
 }

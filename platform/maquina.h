@@ -50,6 +50,11 @@ struct estado {
     // Graphics state of the old library.
     int color = 15, relleno_patron = 1, relleno_color = 15;
     int letra = 2, direccion = 0, tamano = 4;
+    // Drawing lands only inside this rectangle, both corners included: the whole screen but
+    // while a text is drawn cut to a box (outtextxy_recortado).
+    struct {
+        int x1 = 0, y1 = 0, x2 = 639, y2 = 479;
+    } recorte;
 
     unsigned tono_hercios = 0;
     std::uint64_t tono_desde = 0; // backend clock when the tone started
@@ -89,8 +94,10 @@ void escribe_consola(char c); // at the text cursor, as a console does
 void carga_fuente_una_vez();
 const std::uint8_t* glifo_consola(unsigned char c); // 16 row bytes, or null without a font
 
-// The small stroked font, made at build time from a Hershey font: coordinates in font
-// units, y down, the capitals from -12 to 9 (the baseline), descenders down to 16.
+// The small stroked font, made at build time from a Hershey font: coordinates in font units
+// (FINURA_LETRA parts to a unit), y down, the capitals from -12 to 9 (the baseline),
+// descenders down to 16.
+constexpr int FINURA_LETRA = 2;
 struct glifo_letra {
     std::uint8_t existe;
     std::int8_t izquierda, derecha; // the advance is derecha - izquierda

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -73,7 +75,7 @@ TEST_F(Boton, NothingIsDrawnBeforeInicializar) {
     b.caption("HOLA");
     EXPECT_TRUE(ayuda::todo_de_color(0, 0, 0, 70, 50));
     b.inicializar(10, 10, 50, 30);
-    EXPECT_EQ(getpixel(30, 25), 4u);
+    EXPECT_EQ(getpixel(30, 12), 4u); // filled: above the caption, whose top is at y 20
     EXPECT_EQ(b.ya, verdadero);
 }
 
@@ -125,31 +127,45 @@ TEST_F(Boton, PlainSurfaceCoversExactlyItsSizeWithoutBevel) {
     EXPECT_TRUE(ayuda::todo_de_color(0, 50, 70, 80, 70));
 }
 
-// Caption centred on 8 x 10 pixels a character, with integer halves.
+// Caption centred on 8 x 10 pixels a character, with integer halves, and cut at the inside
+// edges of the button (a plain surface has none: there it is cut at the surface's edges).
 struct caso_caption {
     std::int16_t ancho, alto;
     const char* caption;
     int dx, dy;
+    bool cortado; // the caption is wider or taller than the button
+    std::int16_t inttag = 0;
 };
 
-TEST_F(Boton, CaptionIsPlacedOnTheEightByTenEstimate) {
+TEST_F(Boton, CaptionIsPlacedOnTheEightByTenEstimateAndCutToTheButton) {
     const caso_caption casos[] = {
-        {100, 35, "ABCDE", 30, 12}, // 50 - 20, 17 - 5
-        {33, 21, "ABC", 4, 5},      // 16 - 12, 10 - 5
-        {101, 36, "ABCD", 34, 13},  // 50 - 16, 18 - 5
-        {20, 40, "ABCDE", -10, 15}, // wider than the button
+        {100, 35, "ABCDE", 30, 12, false}, // 50 - 20, 17 - 5
+        {33, 21, "ABC", 4, 5, false},      // 16 - 12, 10 - 5
+        {101, 36, "ABCD", 34, 13, false},  // 50 - 16, 18 - 5
+        {20, 40, "ABCDE", -10, 15, true},  // wider than the button
+        {60, 8, "HOLA", 14, -1, true},     // taller than the button
+        {20, 40, "ABCDE", -10, 15, true, 1},
     };
     for (const caso_caption& caso : casos) {
-        SCOPED_TRACE(caso.caption);
+        SCOPED_TRACE(testing::Message() << caso.caption << " in " << caso.ancho << " x " << caso.alto
+                                        << (caso.inttag ? ", plain" : ""));
         ayuda::arranca_grafico("");
         const int x1 = 200, y1 = 100;
         const auto referencia =
             ayuda::texto_de_referencia(x1 + caso.dx, y1 + caso.dy, caso.caption, 2, 0, 4, 4);
         ASSERT_FALSE(referencia.empty());
+        const int borde = caso.inttag ? 0 : 1;
+        std::set<punto> dentro;
+        for (const punto& p : referencia)
+            if (p.first >= x1 + borde && p.first < x1 + caso.ancho && p.second >= y1 + borde &&
+                p.second < y1 + caso.alto)
+                dentro.insert(p);
+        EXPECT_EQ(dentro.size() < referencia.size(), caso.cortado);
         cboton b;
         b.forecolor(4);
+        b.inttag = caso.inttag;
         b.inicializar(x1, y1, caso.ancho, caso.alto, caso.caption, "ninguno", accion_z);
-        EXPECT_EQ(ayuda::puntos_de_color(4, 0, 0, 639, 479), referencia);
+        EXPECT_EQ(ayuda::puntos_de_color(4, 0, 0, 639, 479), dentro);
     }
 }
 
@@ -216,6 +232,87 @@ TEST_F(Boton, IconPlaceFollowsIconposAndTheCaptionLiesOverIt) {
     bool texto_sobre_icono = false;
     for (const punto& p : referencia) texto_sobre_icono |= p.first <= 331 && p.second <= 331;
     EXPECT_TRUE(texto_sobre_icono) << "the case does not test the order";
+}
+
+// Whatever a button draws lies in zona_de_boton: the button and its bevel, the icon's square
+// where it hangs out, the rule above it, the banner. Shown over a picture it never uses.
+struct caso_zona {
+    const char* nombre;
+    std::int16_t x, y, ancho, alto, iconpos, inttag;
+    const char* caption;
+    bool sale; // something shows outside the button's own rectangle
+};
+
+TEST_F(Boton, EverythingDrawnLiesInTheButtonsZone) {
+    ayuda::escribe_icono_lleno(en_c("lleno.icc"), 13);
+    const caso_zona casos[] = {
+        {"icon at the corner hangs right and below", 100, 100, 10, 10, 1, 0, "", true},
+        {"icon near the right edge hangs below", 100, 100, 40, 20, 0, 0, "Hola", true},
+        {"icon near the right edge hangs out left", 100, 100, 10, 10, 0, 0, "", true},
+        {"a long caption is cut", 100, 100, 60, 40, 1, 0, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWW", false},
+        {"centred and cut on both sides", 100, 100, 60, 40, 0, 0, "MMMMMMMMMMMMMMMMMMMMMMMMMMMMM", false},
+        {"a rule above", 100, 100, 60, 40, 1, 0, "_Regla", true},
+        {"the banner", 100, 20, 200, 300, 0, 0, "inicio&", false},
+        {"a plain surface", 100, 100, 20, 10, 1, 1, "WWWWWWWW", true},
+    };
+    for (const caso_zona& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ayuda::arranca_grafico("");
+        ayuda::pinta_ajedrez();
+        cboton b;
+        b.iconpos(c.iconpos);
+        b.inttag = c.inttag;
+        b.pulsado(0);
+        b.inicializar(c.x, c.y, c.ancho, c.alto, c.caption, "lleno.icc", accion_z);
+        const coordenada z = zona_de_boton(b.coord, b.caption_, b.iconpos_);
+        bool fuera_del_boton = false;
+        for (int y = 0; y < ALTO_PANTALLA; ++y)
+            for (int x = 0; x < ANCHO_PANTALLA; ++x) {
+                if (getpixel(x, y) == ayuda::ajedrez(x, y)) continue;
+                ASSERT_TRUE(x >= z.x1 && x <= z.x2 && y >= z.y1 && y <= z.y2) << x << "," << y;
+                fuera_del_boton |=
+                    x < b.coord.x1 || x > b.coord.x2 || y < b.coord.y1 || y > b.coord.y2;
+            }
+        EXPECT_EQ(fuera_del_boton, c.sale);
+    }
+}
+
+// Every caption the program gives its buttons, and the widest names the file dialog can
+// list, at size 4 with the icon in the corner: drawn whole, nothing cut off.
+struct caso_cabe {
+    std::int16_t ancho, alto;
+    std::string caption;
+};
+
+TEST_F(Boton, TheProgramsCaptionsAndTheWidestNamesFitTheirButtons) {
+    std::vector<caso_cabe> casos = {
+        {85, 20, "Siguiente"}, {85, 20, "Atras"}, {100, 16, "Disco Duro"},
+        {100, 16, "Disco de 3\xAB"}, {90, 35, "  ACEPTAR"}, {90, 35, "  CANCELAR"},
+        {90, 35, "  Detalles"},
+    };
+    // Every character a DOS name may hold, as all twelve characters of a name, and last after
+    // eleven of the widest. (A caption that starts with "_" is not printed from its first
+    // character, so that name is the one case left out.)
+    const std::string nombre_dos = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\xA5!#$%&'()-@^_`{}~";
+    for (char ch : nombre_dos)
+        if (ch != '_') casos.push_back({100, 20, std::string(8, ch) + "." + std::string(3, ch)});
+    for (const char* ancha : {"M", "W", "@", "%"})
+        for (char ch : nombre_dos)
+            casos.push_back({100, 20, std::string(8, ancha[0]) + "." + std::string(2, ancha[0]) + ch});
+    for (const caso_cabe& c : casos) {
+        SCOPED_TRACE(c.caption);
+        ayuda::arranca_grafico("");
+        const int x1 = 200, y1 = 100;
+        const auto entero = ayuda::texto_de_referencia(x1 + 25, y1 + c.alto / 2 - 5,
+                                                       c.caption.c_str(), 2, 0, 4, 4);
+        cboton b;
+        b.iconpos(1);
+        b.forecolor(4);
+        b.pulsado(0);
+        b.inicializar(x1, y1, c.ancho, c.alto, c.caption.c_str(), "ninguno", accion_z);
+        ASSERT_EQ(ayuda::puntos_de_color(4, x1 - 10, y1 - 10, x1 + c.ancho + 10, y1 + c.alto + 10),
+                  entero);
+    }
 }
 
 TEST_F(Boton, IconCellsOfSeventeenAreTransparent) {

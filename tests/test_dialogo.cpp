@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -169,4 +172,139 @@ TEST_F(Dialogo, TheDisketteButtonListsTheRootOfA) {
     corre("click 180 40\n" + clic_en_entrada(1), "ETAPA*.*");
     EXPECT_STREQ(nom_arch_open, "a:\\ETAPA2.001");
     EXPECT_STREQ(nuevaruta, "a:\\");
+}
+
+// ---------------------------------------------------------------- what the dialog draws
+
+namespace {
+
+// What a line of text looks like alone over a clean area of `fondo`: the pixels of the
+// rectangle, row by row, on a scratch machine (the caller starts its own afterwards).
+std::vector<unsigned> linea_limpia(int x, int y, const std::string& texto, int color, int fondo,
+                                   int x1, int y1, int x2, int y2) {
+    ayuda::arranca_grafico("");
+    setfillstyle(RELLENO_SOLIDO, fondo);
+    bar(0, 0, ANCHO_PANTALLA - 1, ALTO_PANTALLA - 1);
+    settextstyle(LETRA_PEQUENA, HORIZONTAL, 4);
+    setcolor(color);
+    outtextxy(x, y, texto.c_str());
+    return ayuda::region_de_pantalla(x1, y1, x2, y2);
+}
+
+std::string cuenta(int n) {
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%3i Archivos Encontrados", n);
+    return texto;
+}
+
+} // namespace
+
+// The counter's place between the page buttons (121..439, 211..231) reads exactly its text
+// after every move between folders of 70, 4 and 1 files, whatever stood there before.
+TEST_F(Dialogo, TheCounterReadsExactlyItsCountAfterEveryMove) {
+    const struct {
+        const char* carpeta;
+        int archivos;
+    } carpetas[] = {{"A70", 70}, {"B4", 4}, {"C1", 1}};
+    for (const auto& d : carpetas) {
+        fs::create_directory(c / d.carpeta);
+        for (int k = 0; k < d.archivos; ++k)
+            std::ofstream(c / d.carpeta / ("F" + std::to_string(100 + k) + ".DAT")) << "x";
+    }
+    // The root lists the three folders; each holds ".", ".." and its files.
+    const fs::path fotos[] = {c / "a70.png", c / "b4.png", c / "c1.png"};
+    const std::string guion = clic_en_entrada(0) + "shot " + fotos[0].string() + "\n" +
+                              clic_en_entrada(1) + clic_en_entrada(1) + "shot " +
+                              fotos[1].string() + "\n" + clic_en_entrada(1) + clic_en_entrada(2) +
+                              "shot " + fotos[2].string() + "\nkey esc\n";
+    corre(guion, "F*.*");
+    for (int y = 0; y < ALTO_PANTALLA; ++y)
+        for (int x = 0; x < ANCHO_PANTALLA; ++x)
+            ASSERT_EQ(getpixel(x, y), ayuda::ajedrez(x, y)) << "every pixel back, " << x << "," << y;
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(carpetas[k].carpeta);
+        const ayuda::foto f(fotos[k]);
+        const std::vector<unsigned> esperado =
+            linea_limpia(220, 215, cuenta(carpetas[k].archivos), 0, 7, 121, 211, 439, 231);
+        EXPECT_EQ(f.region(121, 211, 439, 231), esperado);
+    }
+}
+
+// A path near 79 characters and a long pattern are cut at the entry area's inside edge (534):
+// nothing right of the window's edge (540) changes while the dialog is open, a shorter path
+// after it leaves nothing of the longer one, and the screen comes back exactly.
+TEST_F(Dialogo, ALongPathLineStaysInTheEntryAreaAndGoesWhenItShortens) {
+    const char* const patron = "MMMMMMMM.MMM";
+    fs::path carpeta = c;
+    std::string largo = "C:";
+    for (const char* nombre : {"MMMMMMMM", "MMMMMMMM", "MMMMMMMM", "MMMMMMMM", "MMMMMMMM",
+                               "MMMMMMMM", "MMMMMMMM", "MMMMMMMM", "M"}) {
+        carpeta /= nombre;
+        largo += std::string("\\") + nombre;
+    }
+    fs::create_directories(carpeta);
+    ASSERT_EQ(largo.size(), 76u); // "\.." still fits after it, to go back up
+    const std::string corto = largo.substr(0, largo.find_last_of('\\'));
+    const fs::path foto_larga = c / "larga.png", foto_corta = c / "corta.png";
+    // The root lists MMMMMMMM in slot 0; below it slot 2 is the next folder, slot 1 is "..".
+    std::string guion = clic_en_entrada(0);
+    for (int k = 1; k < 9; ++k) guion += clic_en_entrada(2);
+    guion += "shot " + foto_larga.string() + "\n" + clic_en_entrada(1) + "shot " +
+             foto_corta.string() + "\nkey esc\n";
+    corre(guion, patron);
+    for (int y = 0; y < ALTO_PANTALLA; ++y)
+        for (int x = 0; x < ANCHO_PANTALLA; ++x)
+            ASSERT_EQ(getpixel(x, y), ayuda::ajedrez(x, y)) << "every pixel back, " << x << "," << y;
+
+    const struct {
+        const fs::path& foto;
+        const std::string& ruta;
+    } vistas[] = {{foto_larga, largo}, {foto_corta, corto}};
+    for (const auto& v : vistas) {
+        SCOPED_TRACE(v.ruta);
+        const ayuda::foto f(v.foto);
+        for (int y = 0; y < ALTO_PANTALLA; ++y)
+            for (int x = 541; x < ANCHO_PANTALLA; ++x)
+                ASSERT_EQ(f(x, y), ayuda::ajedrez(x, y)) << x << "," << y;
+        EXPECT_EQ(f.distintos(535, 51, 535, 210, 15), 0) << "the entry area's right edge";
+        // The line's band: the path over the cleared area, cut at x 534.
+        const std::vector<unsigned> esperado =
+            linea_limpia(20, 53, v.ruta + "\\" + patron, 14, 0, 16, 51, 534, 64);
+        EXPECT_EQ(f.region(16, 51, 534, 64), esperado);
+        EXPECT_GT(f.cuenta(528, 51, 534, 64, 14), 0) << "the line reaches the cut";
+    }
+}
+
+// The widest names a folder can hold (twelve of the widest letters) stay whole inside their
+// entries, resting and under the pointer.
+TEST_F(Dialogo, TheWidestNamesStayWholeInsideTheirEntries) {
+    const char* const nombres[] = {"%%%%%%%%.%%%", "@@@@@@@@.@@@", "MMMMMMMM.MMM", "WWWWWWWW.WWW"};
+    fs::create_directory(c / "NOMBRES");
+    for (const char* n : nombres) std::ofstream(c / "NOMBRES" / n) << "x";
+    const fs::path foto = c / "nombres.png";
+    // In NOMBRES: ".", "..", then the four names in slots 2 to 5; the pointer rests on slot 3.
+    corre(clic_en_entrada(0) + "move 70 141\nshot " + foto.string() + "\nkey esc\n", "*.*");
+    const ayuda::foto f(foto);
+    // Only the first column is filled: the area right of it shows nothing but the names.
+    constexpr int ANCHO = 140;
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(nombres[k]);
+        const int x1 = 20, y1 = 65 + 22 * (k + 2);
+        const int color = k == 1 ? 14 : 10; // under the pointer: yellow on red
+        const std::vector<unsigned> solo =
+            linea_limpia(x1 + 25, y1 + 5, nombres[k], color, 0, x1, y1, x1 + ANCHO, y1 + 20);
+        std::set<ayuda::punto> esperado, visto;
+        for (int y = y1; y <= y1 + 20; ++y)
+            for (int x = x1; x <= x1 + ANCHO; ++x) {
+                if (solo[(y - y1) * (ANCHO + 1) + (x - x1)] == static_cast<unsigned>(color))
+                    esperado.insert({x, y});
+                if (f(x, y) == static_cast<unsigned>(color)) visto.insert({x, y});
+            }
+        ASSERT_FALSE(esperado.empty());
+        EXPECT_EQ(visto, esperado);
+        for (const ayuda::punto& p : esperado) {
+            EXPECT_GT(p.first, x1);
+            EXPECT_LT(p.first, x1 + 100);
+        }
+    }
 }

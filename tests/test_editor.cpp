@@ -8,14 +8,17 @@
 #include "editor/globales.h"
 #include "editor/herramientas.h"
 #include "editor/pantalla.h"
+#include "filedialog/abrir.h"
 #include "platform/archivo_png.h"
 #include "platform/disco.h"
 #include "platform/texto.h"
 #include "toolkit/menu.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -83,33 +86,77 @@ TEST(Inicio, GlobalsStartAsTheEditorExpects) {
         for (std::int16_t codigo : fila) EXPECT_EQ(codigo, 0);
 }
 
-// The working folder always ends in exactly one backslash; one too long for camino falls
-// back to the drive's root.
-struct caso_camino {
-    std::string carpeta; // under drive C:'s folder, "" for the root
-    std::string esperado;
-};
+// A DOS folder path of exactly `largo` characters (at least 3), in 8-letter names: its host
+// form under drive C:'s folder ("" for the root) and its DOS form.
+std::pair<std::string, std::string> carpeta_de_largo(std::size_t largo) {
+    std::string dos = "C:\\", host;
+    while (dos.size() < largo) {
+        if (dos.back() != '\\') {
+            dos += '\\';
+            host += '/';
+            continue;
+        }
+        const std::string nombre = std::string("ABCDEFGH").substr(0, std::min<std::size_t>(8, largo - dos.size()));
+        dos += nombre;
+        host += nombre;
+    }
+    return {host, dos};
+}
 
+// The working folder always ends in exactly one backslash, and any folder the file dialog can
+// list is kept whole. Only a folder of 79 characters leaves no room for the backslash: then
+// the dialog starts at the drive's root, and one line on standard error says so.
 TEST_F(Editor, WorkingFolderEndsInOneBackslash) {
-    const caso_camino casos[] = {
-        {"", "C:\\"},
-        {"JUEGOS", "C:\\JUEGOS\\"},
-        {"GAMES/EDIT", "C:\\GAMES\\EDIT\\"},
-        {"ABCDEFGH/ABCDEFGH/ABCDEFGH", "C:\\"},   // 29 with the backslash: too long
-        {"ABCDEFGH/ABCDEFGH/ABCDEFG", "C:\\ABCDEFGH\\ABCDEFGH\\ABCDEFG\\"}, // 28: fits
-    };
-    for (const caso_camino& caso : casos) {
-        SCOPED_TRACE(caso.carpeta);
-        fs::create_directories(c_.ruta() / caso.carpeta);
+    for (std::size_t largo : {3, 9, 14, 31, 40, 78, 79}) {
+        const auto [host, dos_ruta] = carpeta_de_largo(largo);
+        SCOPED_TRACE(dos_ruta);
+        ASSERT_EQ(dos_ruta.size(), largo);
+        ASSERT_TRUE(largo == 3 || dos_ruta.back() != '\\');
+        fs::create_directories(c_.ruta() / host);
         ayuda::arranca_grafico("");
-        std::string dos_ruta = "C:\\" + caso.carpeta;
-        for (char& ch : dos_ruta)
-            if (ch == '/') ch = '\\';
         ASSERT_EQ(dos::chdir(dos_ruta.c_str()), 0);
         copia_texto(camino, "viejo");
+        testing::internal::CaptureStderr();
         toma_camino();
-        EXPECT_EQ(std::string(camino), caso.esperado);
+        const std::string aviso = testing::internal::GetCapturedStderr();
+        if (largo == 3) {
+            EXPECT_EQ(std::string(camino), "C:\\");
+            EXPECT_EQ(aviso, "");
+        } else if (largo < 79) {
+            EXPECT_EQ(std::string(camino), dos_ruta + "\\");
+            EXPECT_EQ(aviso, "");
+        } else {
+            EXPECT_EQ(std::string(camino), "C:\\");
+            EXPECT_NE(aviso.find(dos_ruta), std::string::npos) << aviso;
+            EXPECT_EQ(std::count(aviso.begin(), aviso.end(), '\n'), 1) << aviso;
+            EXPECT_EQ(aviso.back(), '\n');
+        }
     }
+}
+
+// Started in a folder of 40 characters, the open tool's dialog lists that folder: its path
+// line reads it, and a stage picked there is named from it.
+TEST_F(Editor, TheOpenDialogStartsInALongWorkingFolder) {
+    const auto [host, dos_ruta] = carpeta_de_largo(40);
+    fs::create_directories(c_.ruta() / host);
+    std::ofstream(c_.ruta() / host / "ETAPA1.001") << "x";
+    const fs::path foto = c_.ruta() / "dialogo.png";
+    // In the folder: ".", "..", then ETAPA1.001 in slot 2.
+    ayuda::arranca_grafico("shot " + foto.string() + "\nclick 70 119\n");
+    ASSERT_EQ(dos::chdir(dos_ruta.c_str()), 0);
+    toma_camino();
+    abrir(0, 10, 4, 14, camino, "etapa?.*"); // as the open tool calls it
+    EXPECT_STREQ(nom_arch_open, (dos_ruta + "\\ETAPA1.001").c_str());
+    copia_texto(nom_arch_open, "");
+
+    const ayuda::foto f(foto);
+    const auto linea =
+        ayuda::texto_de_referencia(20, 53, (dos_ruta + "\\\\etapa?.*").c_str(), 2, 0, 4, 14);
+    std::set<ayuda::punto> visto;
+    for (int y = 51; y <= 64; ++y)
+        for (int x = 16; x <= 534; ++x)
+            if (f(x, y) == 14) visto.insert({x, y});
+    EXPECT_EQ(visto, linea);
 }
 
 TEST_F(Editor, LayoutOfPanelTitleToolsAndGrid) {

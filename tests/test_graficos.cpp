@@ -308,6 +308,51 @@ TEST_F(Graficos, LettersOfCodePage437Draw) {
     EXPECT_GT(tinta(15).n, 10);
 }
 
+// A text cut to a box shows exactly the pixels of the whole text that lie in the box, in
+// either direction, whatever order the corners come in; afterwards drawing is whole again.
+TEST_F(Graficos, ATextCutToABoxKeepsOnlyItsPixelsInsideTheBox) {
+    const struct {
+        const char* nombre;
+        int x1, y1, x2, y2;
+    } cortes[] = {
+        {"cut on every side", 105, 53, 140, 58},
+        {"corners given the other way round", 140, 58, 105, 53},
+        {"the whole text inside", 0, 0, 639, 479},
+        {"partly off the screen", -50, -50, 120, 55},
+        {"one pixel", 110, 55, 110, 55},
+    };
+    for (int direccion : {HORIZONTAL, VERTICAL}) {
+        for (const auto& corte : cortes) {
+            SCOPED_TRACE(testing::Message() << corte.nombre << ", direction " << direccion);
+            settextstyle(LETRA_PEQUENA, direccion, 5);
+            setcolor(12);
+            limpia();
+            outtextxy(100, 50, "Cortado, WM@%");
+            puntos esperado;
+            const int izq = std::min(corte.x1, corte.x2), der = std::max(corte.x1, corte.x2);
+            const int arr = std::min(corte.y1, corte.y2), aba = std::max(corte.y1, corte.y2);
+            for (auto [x, y] : pixeles(12))
+                if (x >= izq && x <= der && y >= arr && y <= aba) esperado.insert({x, y});
+            limpia();
+            outtextxy_recortado(100, 50, "Cortado, WM@%", corte.x1, corte.y1, corte.x2, corte.y2);
+            EXPECT_EQ(pixeles(12), esperado);
+            line(0, 300, 639, 300);
+            setfillstyle(RELLENO_SOLIDO, 12);
+            bar(0, 310, 639, 310);
+            putpixel(0, 320, 12);
+            EXPECT_EQ(tinta(12).n, static_cast<int>(esperado.size()) + 2 * 640 + 1);
+        }
+    }
+    // Which shows that the first box cuts something off, and the one pixel holds ink.
+    settextstyle(LETRA_PEQUENA, HORIZONTAL, 5);
+    limpia();
+    outtextxy(100, 50, "Cortado, WM@%");
+    const caja entera = tinta(12);
+    EXPECT_LT(entera.x1, 105);
+    EXPECT_GT(entera.x2, 140);
+    EXPECT_EQ(getpixel(110, 55), 12u);
+}
+
 // -------- colours --------
 
 TEST_F(Graficos, ColourNumbersShowTheStandardPalette) {

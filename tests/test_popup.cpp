@@ -202,6 +202,62 @@ TEST_F(Popup, PanelAndItemsInPlaceAndAClickBesideGivesTheScreenBack) {
     }
 }
 
+// Icons are 32 rows tall on 20-pixel items, so the last icon hangs below a panel of 1 to 5
+// items (the message box's chek1.icc as the last of 3 here), and captions may be far longer
+// than an item. What shows stays in the panel, the items and the icons' squares, captions cut
+// at their items' edges, and all of it is put back when the popup closes.
+TEST_F(Popup, OverhangingIconsAndLongCaptionsAreAllPutBack) {
+    fs::copy_file(fs::path(QUORREL_PICTURES) / "chek1.icc", carpeta_ / "chek1.icc",
+                  fs::copy_options::overwrite_existing);
+    ayuda::escribe_icono_lleno(carpeta_ / "lleno.icc", 13);
+    const char* const largos[ITEMS] = {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "Una leyenda mucho mas larga",
+                                       "MMMMMMMMMMMMMMMMMMMMMMMMMMMMM", "@@@@@@@@@@@@@@@@@@@@@@@@@@@@@",
+                                       "%%%%%%%%%%%%%%%%%%%%%%%%%%%%%"};
+    constexpr int X = 200, Y = 200, L = X + 130, R = X + 260;
+    for (int num : {1, 2, 3, 5}) {
+        SCOPED_TRACE(testing::Message() << num << " items");
+        const char* iconos[ITEMS] = {"lleno.icc", "lleno.icc", "lleno.icc", "lleno.icc", "lleno.icc"};
+        if (num == 3) iconos[2] = "chek1.icc";
+        // The pointer rests on the last item, which is highlighted in white letters.
+        const int ultimo = Y + 10 + 25 * (num - 1);
+        arranca("move " + std::to_string(X + 200) + " " + std::to_string(ultimo + 10) + "\nshot " +
+                shot().string() + "\n" + guion_clic(L + 2, Y + 3));
+        const std::vector<unsigned> antes = ayuda::pantalla_entera();
+        EXPECT_EQ(popupmenu({X, Y, 0, 0}, p_, static_cast<std::int16_t>(num), largos, iconos,
+                            FUNCIONES, PANEL, RESALTE, LETRA),
+                  'i');
+        EXPECT_EQ(ayuda::pantalla_entera(), antes) << "every pixel back";
+        EXPECT_TRUE(volcados_en(carpeta_).empty());
+
+        const foto f(shot());
+        fs::remove(shot());
+        // The panel's bottom edge: 28 rows an item, or one row below a single item's bevel.
+        const int abajo = std::max(Y + 28 * num, ultimo + 21);
+        int colgando = 0;
+        for (int y = 0; y < ALTO_PANTALLA; ++y)
+            for (int x = 0; x < ANCHO_PANTALLA; ++x) {
+                const bool en_panel = x >= L && x <= R && y >= Y && y <= abajo;
+                const bool en_icono = x >= X + 135 && x < X + 135 + 32 && y >= Y + 10 &&
+                                      y < ultimo + 32;
+                if (en_panel || en_icono) {
+                    colgando += !en_panel && f(x, y) != ayuda::ajedrez(x, y);
+                    continue;
+                }
+                ASSERT_EQ(f(x, y), ayuda::ajedrez(x, y)) << "drawn outside at " << x << "," << y;
+            }
+        EXPECT_GT(colgando, 0) << "the last icon hangs below the panel";
+        // Each caption is cut inside its item: the columns between the item's right edge
+        // and the panel's keep the panel's colour, and the caption reaches the cut.
+        for (int k = 0; k < num; ++k) {
+            SCOPED_TRACE(testing::Message() << "item " << k);
+            const int y1 = Y + 10 + 25 * k;
+            EXPECT_EQ(f.distintos(X + 256, y1, R - 1, y1 + 20, PANEL), 0);
+            const unsigned letra = k == num - 1 ? LETRA : 0;
+            EXPECT_GT(f.cuenta(X + 250, y1 + 1, X + 254, y1 + 19, letra), 0);
+        }
+    }
+}
+
 // A click on item k runs record k's action with button k while the panel and its dump are
 // there, and returns its code, whatever the code: in popup mode every code ends the loop.
 TEST_F(Popup, AClickOnAnItemReturnsItsActionsCode) {
@@ -218,7 +274,10 @@ TEST_F(Popup, AClickOnAnItemReturnsItsActionsCode) {
         EXPECT_EQ(vistos[0].item, k);
         EXPECT_EQ(vistos[0].boton, &b_[k]);
         EXPECT_EQ(vistos[0].volcados, std::vector<std::string>{volcado});
-        EXPECT_EQ(vistos[0].tamano, 2u * 131 * 141) << "the panel's area, both corners included";
+        // 131 columns; the rows down to the last item's icon, which hangs one row below the
+        // 140-pixel panel: 10 + 25 * 4 + 32.
+        EXPECT_EQ(vistos[0].tamano, 2u * 131 * (10 + 25 * (ITEMS - 1) + 32))
+            << "the whole area drawn on, both corners included";
         EXPECT_EQ(ayuda::pantalla_entera(), antes);
         EXPECT_TRUE(volcados_en(carpeta_).empty());
         EXPECT_EQ(prueba::ocultaciones(), 0) << "the pointer is shown again";
@@ -226,7 +285,8 @@ TEST_F(Popup, AClickOnAnItemReturnsItsActionsCode) {
 }
 
 // The second opening with the same buttons only replaces their actions: they stay at their
-// first place with their first caption, while the panel is drawn at the new point.
+// first place with their first caption, while the panel is drawn at the new point. The items
+// are drawn again at their old place, and that too is put back.
 TEST_F(Popup, ReopeningKeepsTheItemsWhereTheyWere) {
     arranca(guion_clic(300, 195) + "shot " + shot().string() + "\n" + guion_clic(300, 195));
     EXPECT_EQ(abre({100, 150, 0, 0}, 3), 'b');
@@ -252,13 +312,8 @@ TEST_F(Popup, ReopeningKeepsTheItemsWhereTheyWere) {
     EXPECT_EQ(f(560, 104), 8u) << "its bottom right";
     EXPECT_EQ(f.distintos(431, 21, 559, 103, PANEL), 0) << "no item inside the new panel";
     EXPECT_EQ(f(235, 160), static_cast<unsigned>(COLOR_ICONO[0])) << "item 0 at its old place";
-    // Only the new panel's area was put back; the items drawn at their old place stay.
-    const std::vector<unsigned> despues = ayuda::pantalla_entera();
-    for (int y = 20; y <= 104; ++y)
-        for (int x = 430; x <= 560; ++x)
-            ASSERT_EQ(despues[y * ANCHO_PANTALLA + x], entre[y * ANCHO_PANTALLA + x])
-                << x << "," << y;
-    EXPECT_EQ(getpixel(235, 160), static_cast<unsigned>(COLOR_ICONO[0]));
+    EXPECT_EQ(ayuda::pantalla_entera(), entre);
+    EXPECT_EQ(getpixel(235, 160), ayuda::ajedrez(235, 160));
 }
 
 // The counter numbers the dumps from 1 in a run; a death test's child is a fresh run.
@@ -304,7 +359,8 @@ TEST_F(Popup, EscEndsTheProgramAndLeavesTheDump) {
         },
         ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(volcados_en(carpeta_), std::vector<std::string>{"1menu.tmp"});
-    EXPECT_EQ(tamano_de(carpeta_, "1menu.tmp"), 2u * 131 * 85);
+    // The panel's 85 rows and the last icon's 7 below them: 10 + 25 * 2 + 32.
+    EXPECT_EQ(tamano_de(carpeta_, "1menu.tmp"), 2u * 131 * 92);
 }
 
 // ---------------------------------------------------------------- the region menu

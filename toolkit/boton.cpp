@@ -7,6 +7,7 @@
 #include "toolkit/iconos.h"
 #include "toolkit/raton.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -94,7 +95,30 @@ void cboton::dibuja() {
         despliega_icono(x1, y1, icon);
         posx = x1 + 25;
     }
-    outtextxy(posx, posy, caption_ + aumento);
+    // A caption too long for its button is cut at the button's inside edges (the bevel's
+    // lines stay whole) rather than written over its neighbours.
+    const int borde = inttag == 0 ? 1 : 0;
+    outtextxy_recortado(posx, posy, caption_ + aumento, x1 + borde, y1 + borde, x2 - 1, y2 - 1);
+}
+
+coordenada zona_de_boton(coordenada c, const char* texto, std::int16_t pos) {
+    int x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2;
+    auto abarca = [&](int a1, int b1, int a2, int b2) {
+        x1 = std::min(x1, a1);
+        y1 = std::min(y1, b1);
+        x2 = std::max(x2, a2);
+        y2 = std::max(y2, b2);
+    };
+    if (pos == 0)
+        abarca(c.x2 - 35, c.y1 + 5, c.x2 - 35 + LADO_ICONO - 1, c.y1 + 5 + LADO_ICONO - 1);
+    else
+        abarca(c.x1, c.y1, c.x1 + LADO_ICONO - 1, c.y1 + LADO_ICONO - 1);
+    if (texto[0] == '_') abarca(c.x1, c.y1 - 3, c.x2, c.y1 - 3);
+    // The banner's text, upright at size 5 from y2 - 250, is shorter than 250 pixels and
+    // no wider than its 21-pixel strip.
+    if (std::strcmp(texto, "inicio&") == 0) abarca(c.x1, c.y2 - 250, c.x1 + 20, c.y2);
+    return {static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
+            static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2)};
 }
 
 void cboton::inicializar(std::int16_t x, std::int16_t y, std::int16_t ancho_,

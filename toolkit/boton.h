@@ -24,6 +24,12 @@ constexpr int ORDEN_HORA = 1000;
 constexpr int ORDEN_ARREGLO = 1001;
 constexpr int ORDEN_PANEL = 1002;
 
+// Every pixel that drawing a button placed at `c` with caption `texto` and icon place `pos`
+// can touch: the button and its bevel, the icon's whole 32 x 32 square (which may hang out of
+// it), the rule above a caption that starts with "_" and the start panel's banner. The
+// caption itself is always cut to the button.
+coordenada zona_de_boton(coordenada c, const char* texto, std::int16_t pos);
+
 class cboton {
   public:
     std::int16_t num;

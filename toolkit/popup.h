@@ -17,9 +17,9 @@ class cfuncion {
 extern std::int16_t conta;
 
 // Opens a panel at (coord.x1 + 130, coord.y1), 130 wide and 28 tall per item, with the num
-// buttons of `popup` as items; runs the event loop in popup mode and puts the screen under
-// the panel back. Returns the clicked item's action code, or "i" for a click beside them.
-// Esc ends the program with status 1.
+// buttons of `popup` as items; runs the event loop in popup mode and puts back the screen under
+// all it drew (the panel, the items and their icons). Returns the clicked item's action code,
+// or "i" for a click beside them. Esc ends the program with status 1.
 char popupmenu(coordenada coord, cboton** popup, std::int16_t num, const char* const* captions,
                const char* const* iconos, const cfuncion* funciones, std::int16_t color,
                std::int16_t colorbtn, std::int16_t colorletra);

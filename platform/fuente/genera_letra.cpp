@@ -1,7 +1,9 @@
 // Build-time tool: turns a Hershey font file (.jhf) into the stroke table of the small stroked
-// font, with the few code page 437 letters the font lacks composed from its own glyphs.
+// font, narrowed to fit the program's buttons, with the few code page 437 letters the font
+// lacks composed from its own glyphs.
 // Usage: genera_letra <font.jhf> <output.cpp>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -13,7 +15,15 @@ namespace {
 
 constexpr int LEVANTA = -128; // pen up between strokes
 constexpr int ARRIBA = -12;   // the capitals' top line
-constexpr int ANCHO_TINTA = 21; // widest ink from a glyph's left edge: inside a 9-pixel cell at size 4
+// Widths, in font units (at size 4 a unit is 8/21 of a pixel). The file dialog shows a name of
+// up to 12 characters in 75 pixels: 11 letters and a full stop. So no glyph advances more
+// than 17 units, and none keeps more than 3 units of blank on a side; between two letters with
+// their full blank there is then always a clear pixel.
+constexpr int AVANCE_MAXIMO = 17;
+constexpr int LADO = 3;
+// The table holds halves of a font unit, so that a narrowed curve keeps its shape; maquina.h's
+// FINURA_LETRA says the same to the drawing.
+constexpr int FINURA = 2;
 
 struct glifo {
     int izquierda = 0, derecha = 0;
@@ -86,6 +96,46 @@ void agrega(glifo& g, const glifo& origen, double ex, double ey, double dx, doub
     }
 }
 
+void a_finura(glifo& g) {
+    g.izquierda *= FINURA;
+    g.derecha *= FINURA;
+    for (auto& [x, y] : g.puntos)
+        if (x != LEVANTA) {
+            x *= FINURA;
+            y *= FINURA;
+        }
+}
+
+// In the table's units: the blank on either side of the ink is cut to LADO (a glyph with less
+// keeps its own); ink that would still make the advance longer than AVANCE_MAXIMO is narrowed
+// about its middle.
+void estrecha(glifo& g) {
+    auto tinta = [&g](int& izq, int& der) {
+        izq = 100;
+        der = -100;
+        for (auto [x, y] : g.puntos)
+            if (x != LEVANTA) {
+                izq = std::min(izq, x);
+                der = std::max(der, x);
+            }
+        return izq <= der;
+    };
+    int izq, der;
+    if (!tinta(izq, der)) return;
+    const int lado_izq = std::min(izq - g.izquierda, LADO * FINURA);
+    const int lado_der = std::min(g.derecha - der, LADO * FINURA);
+    const int ancho = AVANCE_MAXIMO * FINURA - lado_izq - lado_der;
+    if (der - izq > ancho) {
+        const double medio = (izq + der) / 2.0;
+        const double e = static_cast<double>(ancho) / (der - izq);
+        for (auto& [x, y] : g.puntos)
+            if (x != LEVANTA) x = static_cast<int>(std::floor(medio + (x - medio) * e + 0.5));
+        tinta(izq, der);
+    }
+    g.izquierda = izq - lado_izq;
+    g.derecha = der + lado_der;
+}
+
 void tilde(glifo& g, int centro, int y) {
     if (!g.puntos.empty()) g.puntos.push_back({LEVANTA, LEVANTA});
     const int forma[][2] = {{-4, 1}, {-3, 0}, {-1, 0}, {1, 1}, {3, 1}, {4, 0}};
@@ -122,23 +172,6 @@ int main(int argc, char** argv) {
         g.puntos.clear();
         agrega(g, original, 1, e, 0, abajo - abajo * e);
     }
-    // The few glyphs wider than a text field's cell (m, @, &) are narrowed to fit in it, so
-    // the full block drawn at the same point hides them.
-    for (glifo& g : tabla) {
-        int izq = 100, der = -100;
-        for (auto [x, y] : g.puntos)
-            if (x != LEVANTA) {
-                izq = std::min(izq, x);
-                der = std::max(der, x);
-            }
-        if (izq > der || (izq >= g.izquierda && der - g.izquierda <= ANCHO_TINTA)) continue;
-        const double e = std::min(1.0, static_cast<double>(ANCHO_TINTA - 1) / (der - izq));
-        glifo original = g;
-        g.puntos.clear();
-        agrega(g, original, e, 1, 1 - izq * e, 0);
-        g.izquierda = 0;
-        g.derecha = static_cast<int>((der - izq) * e + 0.5) + 3;
-    }
     auto de = [&](char c) -> const glifo& { return tabla[static_cast<unsigned char>(c)]; };
 
     // n with tilde: the tilde sits where a capital's top half would be.
@@ -168,6 +201,21 @@ int main(int argc, char** argv) {
     medio.puntos.push_back({-5, 9});
     agrega(medio, de('2'), 0.45, 0.45, 5, 4);
 
+    for (glifo& g : tabla) {
+        a_finura(g);
+        estrecha(g);
+    }
+    // Digits keep one advance, as the font has them, so that numbers in a column line up: the
+    // widest digit's, a narrower one standing in its middle.
+    int avance_cifra = 0;
+    for (char c = '0'; c <= '9'; ++c) avance_cifra = std::max(avance_cifra, de(c).derecha - de(c).izquierda);
+    for (char c = '0'; c <= '9'; ++c) {
+        glifo& g = tabla[static_cast<unsigned char>(c)];
+        const int falta = avance_cifra - (g.derecha - g.izquierda);
+        g.izquierda -= falta / 2;
+        g.derecha += falta - falta / 2;
+    }
+
     std::ofstream o(argv[2]);
     if (!o) {
         std::cerr << "genera_letra: " << argv[2] << ": cannot write\n";
@@ -178,6 +226,7 @@ int main(int argc, char** argv) {
       << "// U. S. National Bureau of Standards. The format of the font data was originally created\n"
       << "// by James Hurt, Cognition, Inc.\n"
       << "#include \"platform/maquina.h\"\n\nnamespace maquina {\n\n"
+      << "static_assert(FINURA_LETRA == " << FINURA << ");\n\n"
       << "const std::int8_t puntos_letra[] = {\n";
     std::vector<std::size_t> inicio(256), largo(256);
     std::size_t n = 0;
