@@ -4,6 +4,7 @@
 #include "platform/titulo.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,24 @@ void cierra_al_salir() {
         cerrado = true;
         actual->b->cierra();
     }
+}
+
+volatile std::sig_atomic_t senal_pendiente = 0;
+
+void anota_senal(int senal) {
+    senal_pendiente = senal;
+}
+
+// Nothing is written from inside a handler: the flag is looked at by the next input read.
+// A write past a file-size limit fails with EFBIG instead of killing the program, so a save
+// reports a full disk and a dump takes another place.
+void instala_senales() {
+    struct sigaction accion {};
+    accion.sa_handler = anota_senal;
+    sigemptyset(&accion.sa_mask);
+    accion.sa_flags = SA_RESTART;
+    for (int senal : {SIGTERM, SIGHUP, SIGINT}) sigaction(senal, &accion, nullptr);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void arranca_desde_ajustes() {
@@ -60,6 +79,7 @@ void arranca_con(const backend& b, bool sin_ventana) {
     if (!atexit_registrado) {
         atexit_registrado = true;
         std::atexit(cierra_al_salir);
+        instala_senales();
     }
     instala_consola();
     actual->ultima_presentacion = b.reloj();
@@ -196,10 +216,21 @@ void presenta_ya() {
 
 namespace {
 
+// Anything but a mouse read: a press that came in during the keyboard poll just before is
+// still kept, one from any earlier read is dropped.
+void sin_leer_raton(estado& e) {
+    if (e.sin_raton > 0) e.in.pulsados = 0;
+    ++e.sin_raton;
+}
+
 bool recoge(estado& e, lectura que) {
+    sale_si_hay_senal();
     if (cerrado) return false;
+    if (que != lectura::raton) sin_leer_raton(e);
     const int x = e.in.x, y = e.in.y;
     const bool nuevo = e.b->recoge(que, e.in);
+    if (que == lectura::espera_tecla) e.in.pulsados = 0; // a key wait reads no mouse at all
+    if (que == lectura::raton) e.sin_raton = 0;
     e.in.x = e.in.x < 0 ? 0 : (e.in.x > 639 ? 639 : e.in.x);
     e.in.y = e.in.y < 0 ? 0 : (e.in.y > 479 ? 479 : e.in.y);
     if (e.contador_raton == 0 && (e.in.x != x || e.in.y != y)) e.cambiado = true;
@@ -228,8 +259,13 @@ bool lee_entrada(lectura que) {
     return nuevo;
 }
 
+void sale_si_hay_senal() {
+    if (senal_pendiente != 0) std::exit(128 + senal_pendiente);
+}
+
 void deja_pasar(std::uint64_t microsegundos) {
     estado& e = m();
+    sin_leer_raton(e);
     if (e.sin_ventana) {
         sin_ventana::adelanta(microsegundos);
         return;

@@ -46,6 +46,10 @@ struct estado {
 
     int contador_raton = -1; // the driver's cursor flag: 0 shown, below 0 hidden
     entrada in;
+    // Keyboard reads and delays since the last mouse read. A press is kept for the next mouse
+    // read only while the program polls the mouse between keyboard polls; once it does anything
+    // else (a text field, a key wait, a delay) the press is dropped, never fired later.
+    int sin_raton = 0;
 
     // Graphics state of the old library.
     int color = 15, relleno_patron = 1, relleno_color = 15;
@@ -85,6 +89,9 @@ void presenta_ya(); // when it changed, whatever the time (the start of a retrac
 bool lee_entrada(lectura que);
 // Lets `microsegundos` of the backend clock pass, still collecting input.
 void deja_pasar(std::uint64_t microsegundos);
+// SIGTERM, SIGHUP and SIGINT only set a flag; the next input read ends the program through
+// exit (so its exit handlers run) with status 128 plus the signal's number.
+void sale_si_hay_senal();
 std::uint64_t reloj();
 
 // Text screen and console.

@@ -93,6 +93,17 @@ TEST(Guion, KeysAndPointerCommandsReachTheProgramInScriptOrder) {
     EXPECT_EQ(clic.l, 1);
 }
 
+TEST(Guion, APointerCommandAfterKeysWaitsUntilTheyAreTaken) {
+    prueba::arranca("type ab\nclick 30 40\nwait 100000\n");
+    EXPECT_TRUE(dos::kbhit());
+    EXPECT_EQ(lee_raton().l, 0); // 'a' and 'b' still wait: no click yet
+    EXPECT_EQ(dos::getch(), 'a');
+    EXPECT_EQ(dos::getch(), 'b');
+    const lectura_raton clic = lee_raton();
+    EXPECT_EQ(clic.l, 1);
+    EXPECT_EQ(clic.x, 30);
+}
+
 TEST(Guion, AWaitingGetchCountsAPendingMoveAsSeen) {
     prueba::arranca("move 50 60\nkey 'z'\nwait 100000\n");
     EXPECT_EQ(dos::getch(), 'z');

@@ -310,6 +310,9 @@ bool recoge(lectura que, entrada& e) {
         g.visto = true;
     bool cambio = false;
     while (g.visto && g.siguiente < g.guion.size()) {
+        // A pointer command after keys comes once the program has taken them, as a user's
+        // click after typing comes after the keys are read.
+        if (es_puntero(g.guion[g.siguiente].que) && !e.teclas.empty()) break;
         actual = &g.guion[g.siguiente++];
         cambio = true;
         g.visto = aplica(*actual, e);
