@@ -234,5 +234,5 @@ void abrir(std::int16_t fondo, std::int16_t letra, std::int16_t fondo2, std::int
 
     dos::chdir(ruta);
     restaurapedazo(10, 10, 540, 235, "abrir.tmp");
-    dos::unlink("abrir.tmp");
+    borra_pedazo("abrir.tmp");
 }

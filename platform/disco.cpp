@@ -290,17 +290,20 @@ struct modo_host {
     std::string texto; // the host's mode
     bool escribe = false;
     bool crea = false;
+    bool nuevo = false; // only a name not yet taken
 };
 
 bool lee_modo(const char* modo, modo_host& m) {
     if (modo == nullptr || std::strchr("rwa", modo[0]) == nullptr || modo[0] == '\0') return false;
-    bool mas = false, b = false, t = false;
+    bool mas = false, b = false, t = false, x = false;
     for (const char* c = modo + 1; *c != '\0'; ++c) {
-        bool& visto = *c == '+' ? mas : *c == 'b' ? b : t;
-        if ((*c != '+' && *c != 'b' && *c != 't') || visto) return false;
+        bool& visto = *c == '+' ? mas : *c == 'b' ? b : *c == 'x' ? x : t;
+        if ((*c != '+' && *c != 'b' && *c != 't' && *c != 'x') || visto) return false;
         visto = true;
     }
-    m.texto = std::string(1, modo[0]) + (mas ? "+" : "");
+    if (x && modo[0] != 'w') return false;
+    m.texto = std::string(1, modo[0]) + (mas ? "+" : "") + (x ? "x" : "");
+    m.nuevo = x;
     m.escribe = mas || modo[0] != 'r';
     m.crea = modo[0] != 'r';
     return true;
@@ -367,6 +370,10 @@ std::FILE* fopen(const char* ruta, const char* modo) {
     modo_host m;
     if (!lee_modo(modo, m)) return nullptr;
     const destino d = localiza(ruta);
+    if (m.nuevo && d.que != lugar::nuevo) {
+        errno = EEXIST;
+        return nullptr;
+    }
     if (d.que == lugar::archivo && m.escribe && solo_lectura(d.st)) {
         errno = EACCES;
         return nullptr;

@@ -51,7 +51,8 @@ constexpr int LARGO_COMPLETA = 80;
 bool ruta_completa(const char* ruta, char (&completa)[LARGO_COMPLETA], std::string& host);
 
 // A standard C stream on the file a DOS path names, or null when it cannot be opened.
-// Modes in use: "rb", "wb", "r+b", "w+b".
+// Modes in use: "rb", "wb", "r+b", "w+b", and "wbx", which creates a new file only: it fails
+// when the name is taken.
 std::FILE* fopen(const char* ruta, const char* modo);
 
 } // namespace dos

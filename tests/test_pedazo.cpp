@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -98,7 +99,8 @@ TEST_F(Pedazo, DumpHoldsTwoBytesPerPixelAndReplacesAnOldFile) {
     for (const caso_tamano& c : casos) {
         SCOPED_TRACE(::testing::Message()
                      << c.left << "," << c.top << " - " << c.right << "," << c.bottom);
-        escribe_bytes("prueba.tmp", std::vector<int>(9, 0x5A)); // an older dump to be replaced
+        salvapedazo(0, 0, 9, 0, "prueba.tmp"); // an older dump of the program's own, replaced
+        ASSERT_EQ(bytes_de("prueba.tmp").size(), 20u);
         salvapedazo(c.left, c.top, c.right, c.bottom, "prueba.tmp");
         EXPECT_EQ(bytes_de("prueba.tmp").size(), c.bytes);
         EXPECT_TRUE(existe("prueba.tmp"));
@@ -251,6 +253,48 @@ TEST_F(Pedazo, SavingAgainOnAWorkingDriveDropsTheDumpKeptAside) {
     putpixel(5, 5, 13);
     restaurapedazo(5, 5, 5, 5, "doble.tmp");
     EXPECT_EQ(getpixel(5, 5), 6u);
+}
+
+// A file of a dump's name that the program did not make is never written, read or deleted:
+// the dump goes aside, the area still comes back, and deleting the dump leaves that file.
+TEST_F(Pedazo, AFileTheProgramDidNotMakeIsNeverTouched) {
+    const std::vector<int> suyo = {1, 2, 3, 4, 5};
+    escribe_bytes("suyo.tmp", suyo);
+    pinta_dibujo();
+    salvapedazo(60, 60, 79, 69, "SUYO.TMP");
+    EXPECT_EQ(bytes_de("suyo.tmp"), suyo);
+    setfillstyle(RELLENO_SOLIDO, 13);
+    bar(58, 58, 81, 71);
+    restaurapedazo(60, 60, 79, 69, "suyo.tmp");
+    EXPECT_TRUE(ayuda::todo_de_color(13, 58, 58, 59, 71)); // outside: as drawn over
+    for (int y = 60; y <= 69; ++y)
+        for (int x = 60; x <= 79; ++x) ASSERT_EQ(getpixel(x, y), dibujo(x, y)) << x << "," << y;
+    borra_pedazo("suyo.tmp");
+    EXPECT_EQ(bytes_de("suyo.tmp"), suyo);
+
+    // The program's own dump is deleted by name, whatever the case it is given in.
+    salvapedazo(0, 0, 3, 3, "propio.tmp");
+    ASSERT_TRUE(existe("propio.tmp"));
+    borra_pedazo("PROPIO.TMP");
+    EXPECT_FALSE(existe("propio.tmp"));
+}
+
+// Under a file-size limit the dump cannot be written: the part-written file goes, nothing is
+// left, and the program goes on.
+TEST_F(Pedazo, ADumpPastAFileSizeLimitLeavesNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            arranca(); // the machine ignores SIGXFSZ from here on
+            rlimit limite;
+            limite.rlim_cur = limite.rlim_max = 100;
+            ::setrlimit(RLIMIT_FSIZE, &limite);
+            pinta_dibujo();
+            salvapedazo(10, 10, 540, 235, "abrir.tmp");
+            std::exit(existe("abrir.tmp") ? 4 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(fs::is_empty(carpeta_));
 }
 
 } // namespace

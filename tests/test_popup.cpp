@@ -349,7 +349,8 @@ TEST_F(Popup, CounterPastFourDigitsStillGivesTheScreenBack) {
     }
 }
 
-TEST_F(Popup, EscEndsTheProgramAndLeavesTheDump) {
+// Esc still ends the program with status 1, but the popup's dump goes with it.
+TEST_F(Popup, EscEndsTheProgramAndTakesTheDumpAlong) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -358,9 +359,7 @@ TEST_F(Popup, EscEndsTheProgramAndLeavesTheDump) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(1), "");
-    EXPECT_EQ(volcados_en(carpeta_), std::vector<std::string>{"1menu.tmp"});
-    // The panel's 85 rows and the last icon's 7 below them: 10 + 25 * 2 + 32.
-    EXPECT_EQ(tamano_de(carpeta_, "1menu.tmp"), 2u * 131 * 92);
+    EXPECT_TRUE(volcados_en(carpeta_).empty());
 }
 
 // ---------------------------------------------------------------- the region menu

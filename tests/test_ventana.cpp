@@ -286,16 +286,15 @@ TEST_F(Ventana, KindsButtonsAndWhatTheyReturn) {
     }
 }
 
-TEST_F(Ventana, EscInTheBoxEndsTheProgramAndLeavesTheDump) {
+// Esc still ends the program with status 1, but the box's dump goes with it.
+TEST_F(Ventana, EscInTheBoxEndsTheProgramAndTakesTheDumpAlong) {
     EXPECT_EXIT(
         {
             arranca("key esc\n");
             message(170, 190, 295, 120, "No se pudo accesar a ", "la unidad A:.", "Pintarel", 0);
         },
         ::testing::ExitedWithCode(1), "");
-    const std::vector<std::string> s = sobrantes();
-    ASSERT_EQ(s.size(), 1u);
-    EXPECT_EQ(fs::file_size(carpeta_ / s[0]), 71632u);
+    EXPECT_TRUE(sobrantes().empty());
 }
 
 } // namespace

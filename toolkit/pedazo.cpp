@@ -1,5 +1,6 @@
 // Screen-area dumps: a rectangle's pixels stream to a file one 16-bit word at a time and are
-// painted back from it; no copy of the area is kept in memory.
+// painted back from it; no copy of the area is kept in memory. Only files this run created
+// are ever written, read back or deleted, and those still there when the program ends go.
 #include "toolkit/pedazo.h"
 
 #include "platform/disco.h"
@@ -9,6 +10,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -56,6 +59,67 @@ std::FILE* saca_guardado(const char* file) {
     return f;
 }
 
+// The dump files this run has made and not yet deleted: the name the caller gave, and the
+// file as it was when made (its full DOS path and host path, so that a drive that now means
+// another folder never loses a file of its own).
+struct creado {
+    char nombre[80];
+    char completa[dos::LARGO_COMPLETA];
+    std::string host;
+};
+creado creados[MAX_GUARDADOS];
+
+bool sigue_igual(const creado& c) {
+    char completa[dos::LARGO_COMPLETA];
+    std::string host;
+    return dos::ruta_completa(c.completa, completa, host) && host == c.host;
+}
+
+// The latest dump of that name this run made, or null.
+creado* busca_creado(const char* file) {
+    char nombre[80];
+    copia_texto(nombre, file);
+    for (int k = MAX_GUARDADOS - 1; k >= 0; --k)
+        if (creados[k].nombre[0] != '\0' && mismo_nombre(creados[k].nombre, nombre))
+            return &creados[k];
+    return nullptr;
+}
+
+void olvida(creado& c) {
+    if (sigue_igual(c)) dos::unlink(c.completa);
+    c.nombre[0] = '\0';
+}
+
+// Every way out ends through exit: the dumps of dialogs still open go with the program.
+void borra_creados() {
+    for (creado& c : creados)
+        if (c.nombre[0] != '\0') olvida(c);
+}
+
+// Opens the dump file for `file`: the one this run made under that name, or a new one. A
+// file of that name that is not the program's own is left alone: null.
+std::FILE* abre_creado(const char* file) {
+    char completa[dos::LARGO_COMPLETA];
+    std::string host;
+    if (!dos::ruta_completa(file, completa, host)) return nullptr;
+    creado* c = busca_creado(file);
+    if (c != nullptr && std::string(c->completa) == completa && c->host == host)
+        return dos::fopen(completa, "wb");
+    if (c != nullptr) olvida(*c);
+    creado* libre = nullptr;
+    for (creado& k : creados)
+        if (k.nombre[0] == '\0') libre = &k;
+    if (libre == nullptr) return nullptr;
+    std::FILE* f = dos::fopen(completa, "wbx");
+    if (f == nullptr) return nullptr;
+    static bool al_salir = false;
+    if (!al_salir) al_salir = std::atexit(borra_creados) == 0;
+    copia_texto(libre->nombre, file);
+    copia_texto(libre->completa, completa);
+    libre->host = host;
+    return f;
+}
+
 // Writes the rectangle's words; false when any byte did not go out.
 bool escribe_pixeles(std::FILE* f, int left, int top, int right, int bottom) {
     bool bien = true;
@@ -96,11 +160,13 @@ void salvapedazo(std::int16_t left, std::int16_t top, std::int16_t right, std::i
     if (std::FILE* viejo = saca_guardado(file)) {
         std::fclose(viejo);
     }
-    std::FILE* f = dos::fopen(file, "wb");
+    std::FILE* f = abre_creado(file);
     bool bien = false;
     if (f != nullptr) {
         bien = escribe_pixeles(f, left, top, right, bottom);
         bien = std::fclose(f) == 0 && bien;
+        // A part-written dump (a full disk, a file-size limit) is of no use: it goes.
+        if (!bien) olvida(*busca_creado(file));
     }
     if (!bien) {
         // The screen has not changed meanwhile, so the area can be read again whole.
@@ -111,8 +177,9 @@ void salvapedazo(std::int16_t left, std::int16_t top, std::int16_t right, std::i
 void restaurapedazo(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
                     const char* file) {
     std::FILE* f = saca_guardado(file);
-    if (f == nullptr) {
-        f = dos::fopen(file, "rb");
+    const creado* c = busca_creado(file);
+    if (f == nullptr && c != nullptr && sigue_igual(*c)) {
+        f = dos::fopen(c->completa, "rb");
     }
     if (f == nullptr) {
         return; // nothing to paint: the screen stays as it is
@@ -132,4 +199,8 @@ void restaurapedazo(std::int16_t left, std::int16_t top, std::int16_t right, std
     }
     sacar_raton();
     std::fclose(f);
+}
+
+void borra_pedazo(const char* file) {
+    if (creado* c = busca_creado(file)) olvida(*c);
 }

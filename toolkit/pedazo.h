@@ -8,3 +8,6 @@ void salvapedazo(std::int16_t left, std::int16_t top, std::int16_t right, std::i
                  const char* file);
 void restaurapedazo(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
                     const char* file);
+// Deletes the dump file of that name that salvapedazo made; any other file of that name,
+// one the program did not make, is never touched.
+void borra_pedazo(const char* file);

@@ -1,7 +1,6 @@
 // The popup menu and the region menu of the toolkit.
 #include "toolkit/popup.h"
 
-#include "platform/disco.h"
 #include "platform/dos.h"
 #include "platform/graficos.h"
 #include "toolkit/menu.h"
@@ -91,7 +90,7 @@ char popupmenu(coordenada coord, cboton** popup, std::int16_t num, const char* c
 
     borrar_raton();
     restaurapedazo(zona.x1, zona.y1, zona.x2, zona.y2, tempo);
-    dos::unlink(tempo);
+    borra_pedazo(tempo);
     sacar_raton();
     return letra;
 }

@@ -2,7 +2,6 @@
 // on it, with the actions of the box's three possible buttons.
 #include "toolkit/ventana.h"
 
-#include "platform/disco.h"
 #include "platform/graficos.h"
 #include "toolkit/iconos.h"
 #include "toolkit/menu.h"
@@ -106,7 +105,7 @@ std::int16_t message(std::int16_t left, std::int16_t top, std::int16_t ancho, st
 
         borrar_raton();
         restaurapedazo(left, top, right, bottom, "borrame.tmp");
-        dos::unlink("borrame.tmp");
+        borra_pedazo("borrame.tmp");
     }
     sacar_raton();
 
