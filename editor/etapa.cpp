@@ -42,8 +42,9 @@ constexpr motivo MOTIVOS[] = {
     {dos::escritura::fallo, "fallo al escribir."},
 };
 
+// The program's own box: Esc there, pressed by reflex, means ACEPTAR and never leaves.
 void avisa(const char* linea1, const char* linea2) {
-    message(170, 190, 295, 120, linea1, linea2, "Quorrel Editor", 0);
+    message_esc_acepta(170, 190, 295, 120, linea1, linea2, "Quorrel Editor", 0);
 }
 
 void avisa_fallo(dos::escritura resultado) {
@@ -53,24 +54,45 @@ void avisa_fallo(dos::escritura resultado) {
     avisa("No se pudo guardar:", elegido->linea2);
 }
 
+// The name field in the panel, as a new stage opens it; false on Esc.
+bool pide_nombre(char (&nombre)[sizeof nom_arch_open]) {
+    std::int16_t salida = 0; // how the field was left: of no interest here
+    const char* texto = leer(300, 435, 13, 0, &salida, "");
+    if (std::strcmp(texto, "#escape") == 0) return false;
+    copia_texto(nombre, texto);
+    return true;
+}
+
 } // namespace
 
+void etapa_de_rejilla(etapa& e) {
+    for (int k = 0; k < CELDAS; ++k) e.matriz[k % FILAS][k / FILAS] = arreglo[k].inttag2;
+}
+
 char guarda(cboton* /*me*/) {
-    for (int k = 0; k < CELDAS; ++k) mietapa.matriz[k % FILAS][k / FILAS] = arreglo[k].inttag2;
-    // A stage that was never named has nowhere to go: say so rather than fail silently.
-    if (nom_arch_open[0] == '\0') {
-        avisa("Sin nombre no se guarda:", "cree una etapa nueva.");
-        return 'z';
-    }
+    etapa_de_rejilla(mietapa);
     unsigned char bytes[BYTES_ETAPA];
     bytes_de_etapa(mietapa, bytes);
-    // Written beside the old file and renamed over it, so a failed save keeps the old stage.
-    const dos::escritura resultado = dos::reemplaza_archivo(nom_arch_open, bytes, sizeof bytes);
-    if (resultado != dos::escritura::bien)
-        avisa_fallo(resultado);
-    else
-        marca_guardado();
-    return 'z';
+    // A stage without a name DOS can hold is named here and now, keeping the painting.
+    char nombre[sizeof nom_arch_open];
+    copia_texto(nombre, nom_arch_open);
+    for (;;) {
+        if (nombre[0] == '\0') {
+            avisa("Sin nombre no se guarda:", "escriba su nombre.");
+        } else {
+            // Written beside the old file and renamed over it, so a failed save keeps the
+            // old stage.
+            const dos::escritura resultado = dos::reemplaza_archivo(nombre, bytes, sizeof bytes);
+            if (resultado != dos::escritura::nombre_invalido) copia_texto(nom_arch_open, nombre);
+            if (resultado == dos::escritura::bien) {
+                marca_guardado();
+                return 'z';
+            }
+            avisa_fallo(resultado);
+            if (resultado != dos::escritura::nombre_invalido) return 'z';
+        }
+        if (!pide_nombre(nombre)) return 'z';
+    }
 }
 
 char nuevo(cboton* /*me*/) {

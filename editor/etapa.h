@@ -18,6 +18,11 @@ struct etapa {
 // The stage file's bytes: row r, column c at offset 40 r + 2 c, low byte first.
 void bytes_de_etapa(const etapa& e, unsigned char (&bytes)[BYTES_ETAPA]);
 
-char guarda(cboton* me); // saves the grid to nom_arch_open; "z"
+// The grid's codes as a stage record: cell k holds row k mod 13, column k div 13.
+void etapa_de_rejilla(etapa& e);
+
+// Saves the grid to nom_arch_open; "z". When the stage has no name or one DOS cannot hold,
+// asks for one in the panel (Esc there saves nothing and keeps the old name).
+char guarda(cboton* me);
 char nuevo(cboton* me);  // clears the grid and the record, reads the new name; "d"
 char abrir(cboton* me);  // file picked in the file dialog: nom_arch_open = tag\caption; "s"

@@ -38,6 +38,8 @@ using bytes = std::vector<unsigned char>;
 // The message box of a failed save: a click on its ACEPTAR button closes it. The key after
 // the click reaches the program only once a box has taken the click.
 constexpr const char* CIERRA_AVISO = "click 310 288\nkey 'q'\n";
+// The same when the name is missing or refused: the name field follows, and Esc leaves it.
+constexpr const char* CIERRA_AVISO_Y_CAMPO = "click 310 288\nkey esc\nkey 'q'\n";
 
 bool aviso_cerrado() { return dos::kbhit() && dos::getch() == 'q'; }
 
@@ -180,24 +182,26 @@ TEST_F(Etapa, FailedSaveShowsWhyAndChangesNothing) {
         const char* nombre;
         const char* archivo;
         void (*prepara)(const fs::path& carpeta);
+        const char* cierre;
     };
     const caso casos[] = {
-        {"never named", "", [](const fs::path&) {}},
+        {"never named", "", [](const fs::path&) {}, CIERRA_AVISO_Y_CAMPO},
         {"a folder of that name", "ETAPA2.001",
-         [](const fs::path& c) { fs::create_directory(c / "ETAPA2.001"); }},
+         [](const fs::path& c) { fs::create_directory(c / "ETAPA2.001"); }, CIERRA_AVISO},
         {"a read-only file", "ETAPA3.001",
          [](const fs::path& c) {
              escribe_archivo(c / "ETAPA3.001", bytes(520, 0xAB));
              ::chmod((c / "ETAPA3.001").c_str(), 0444);
-         }},
-        {"a name DOS cannot hold", "ETA*PA.001", [](const fs::path&) {}},
-        {"a drive that is not there", "A:\\ETAPA.001", [](const fs::path&) {}},
+         },
+         CIERRA_AVISO},
+        {"a name DOS cannot hold", "ETA*PA.001", [](const fs::path&) {}, CIERRA_AVISO_Y_CAMPO},
+        {"a drive that is not there", "A:\\ETAPA.001", [](const fs::path&) {}, CIERRA_AVISO},
     };
     std::vector<std::vector<std::uint32_t>> motivos;
     for (const caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         const std::string foto = (fotos_ / (std::to_string(motivos.size()) + ".png")).string();
-        arranca("shot " + foto + "\n" + CIERRA_AVISO);
+        arranca("shot " + foto + "\n" + c.cierre);
         c.prepara(carpeta_);
         const std::set<std::string> antes_nombres = nombres(carpeta_);
         const fs::path viejo = c.archivo[0] ? busca(carpeta_, c.archivo) : fs::path();
@@ -212,7 +216,9 @@ TEST_F(Etapa, FailedSaveShowsWhyAndChangesNothing) {
         EXPECT_EQ(guarda(&arreglo[270]), 'z');
 
         EXPECT_TRUE(aviso_cerrado());
-        EXPECT_EQ(prueba::imagen(ancho, alto), pantalla_antes); // the box put the screen back
+        // The box put the screen back; a name field stays in the panel, below row 420.
+        const std::vector<std::uint32_t> despues = prueba::imagen(ancho, alto);
+        EXPECT_TRUE(std::equal(despues.begin(), despues.begin() + 421 * 640, pantalla_antes.begin()));
         EXPECT_EQ(nombres(carpeta_), antes_nombres);
         if (!antes_bytes.empty()) {
             EXPECT_EQ(lee_archivo(viejo), antes_bytes);
@@ -341,7 +347,7 @@ TEST_F(Etapa, SavingAfterNewStage) {
 }
 
 TEST_F(Etapa, EmptyNameFromNewStageSavesNothing) {
-    arranca(std::string("key enter\n") + CIERRA_AVISO);
+    arranca(std::string("key enter\n") + CIERRA_AVISO_Y_CAMPO);
     nuevo(&arreglo[272]);
     EXPECT_STREQ(nom_arch_open, "");
     guarda(&arreglo[270]);

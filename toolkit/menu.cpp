@@ -38,6 +38,7 @@ struct forma {
 };
 constexpr forma FORMA_ARREGLO = {true, false, true, true};
 constexpr forma FORMA_PUNTEROS = {false, true, false, false};
+constexpr forma FORMA_PUNTEROS_ESC_ACEPTA = {false, false, false, false};
 
 bool dentro(const cboton& b, int x, int y) {
     return b.coord.x1 < x && x < b.coord.x2 && b.coord.y1 < y && y < b.coord.y2;
@@ -207,4 +208,9 @@ char menu(cboton* boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop
 char menu(cboton** boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
           std::int16_t colorbtn, std::int16_t colorletra) {
     return bucle(boton, inicio, fin, pop, colorbtn, colorletra, FORMA_PUNTEROS, nullptr);
+}
+
+char menu_esc_acepta(cboton** boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
+                     std::int16_t colorbtn, std::int16_t colorletra) {
+    return bucle(boton, inicio, fin, pop, colorbtn, colorletra, FORMA_PUNTEROS_ESC_ACEPTA, nullptr);
 }

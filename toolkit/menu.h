@@ -34,3 +34,7 @@ char menu(cboton* boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop
 
 char menu(cboton** boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
           std::int16_t colorbtn, std::int16_t colorletra);
+// The pointer form for the program's own boxes, where Esc answers like the first button:
+// it returns "s" instead of ending the program.
+char menu_esc_acepta(cboton** boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
+                     std::int16_t colorbtn, std::int16_t colorletra);

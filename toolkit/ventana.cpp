@@ -52,12 +52,12 @@ char cancel(cboton*) { return 'c'; }
 char detalle(cboton*) { return 'd'; }
 
 namespace {
-const char* const iconos[3] = {"nube.icc", "warning.icc", "error.icc"};
-}
 
-std::int16_t message(std::int16_t left, std::int16_t top, std::int16_t ancho, std::int16_t alto,
-                     const char* linetext1, const char* linetext2, const char* titulo,
-                     std::int16_t tipo) {
+const char* const iconos[3] = {"nube.icc", "warning.icc", "error.icc"};
+
+std::int16_t caja(std::int16_t left, std::int16_t top, std::int16_t ancho, std::int16_t alto,
+                  const char* linetext1, const char* linetext2, const char* titulo,
+                  std::int16_t tipo, bool esc_acepta) {
     // Kinds outside the table are drawn as the information box.
     if (tipo < 0 || tipo > 2) {
         tipo = 0;
@@ -101,7 +101,7 @@ std::int16_t message(std::int16_t left, std::int16_t top, std::int16_t ancho, st
             }
         }
 
-        letra = menu(boton, 0, fin, 0, 7, 1);
+        letra = esc_acepta ? menu_esc_acepta(boton, 0, fin, 0, 7, 1) : menu(boton, 0, fin, 0, 7, 1);
 
         borrar_raton();
         restaurapedazo(left, top, right, bottom, "borrame.tmp");
@@ -118,4 +118,18 @@ std::int16_t message(std::int16_t left, std::int16_t top, std::int16_t ancho, st
     default:
         return 1;
     }
+}
+
+} // namespace
+
+std::int16_t message(std::int16_t left, std::int16_t top, std::int16_t ancho, std::int16_t alto,
+                     const char* linetext1, const char* linetext2, const char* titulo,
+                     std::int16_t tipo) {
+    return caja(left, top, ancho, alto, linetext1, linetext2, titulo, tipo, false);
+}
+
+std::int16_t message_esc_acepta(std::int16_t left, std::int16_t top, std::int16_t ancho,
+                                std::int16_t alto, const char* linetext1, const char* linetext2,
+                                const char* titulo, std::int16_t tipo) {
+    return caja(left, top, ancho, alto, linetext1, linetext2, titulo, tipo, true);
 }

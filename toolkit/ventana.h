@@ -16,6 +16,12 @@ std::int16_t message(std::int16_t left, std::int16_t top, std::int16_t ancho, st
                      const char* linetext1, const char* linetext2, const char* titulo,
                      std::int16_t tipo);
 
+// The same box for the program's own notices, where Esc means ACEPTAR (in the toolkit's
+// boxes it ends the program).
+std::int16_t message_esc_acepta(std::int16_t left, std::int16_t top, std::int16_t ancho,
+                                std::int16_t alto, const char* linetext1, const char* linetext2,
+                                const char* titulo, std::int16_t tipo);
+
 char ok(cboton* me);      // "s"
 char cancel(cboton* me);  // "c"
 char detalle(cboton* me); // "d"
