@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
@@ -337,6 +338,59 @@ escritura escribe_todo(int fd, const unsigned char* datos, std::size_t largo) {
     return ::fsync(fd) == 0 ? escritura::bien : por_errno(errno);
 }
 
+constexpr const char* PREFIJO_TEMPORAL = ".quorrel-";
+constexpr time_t SEGUNDOS_SOBRANTE = 60;
+
+// A save killed before its rename leaves its temporary file; the next save in that folder
+// removes those older than a minute (a younger one may be another save under way).
+void borra_sobrantes(const std::string& carpeta) {
+    DIR* d = ::opendir(carpeta.c_str());
+    if (d == nullptr) return;
+    const time_t limite = ::time(nullptr) - SEGUNDOS_SOBRANTE;
+    while (const dirent* e = ::readdir(d)) {
+        if (std::strncmp(e->d_name, PREFIJO_TEMPORAL, std::strlen(PREFIJO_TEMPORAL)) != 0) continue;
+        struct stat st {};
+        const std::string ruta = une(carpeta, e->d_name);
+        if (::lstat(ruta.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < limite)
+            ::unlink(ruta.c_str());
+    }
+    ::closedir(d);
+}
+
+// The new contents in a file of the folder, written and flushed, under a dot-name that the
+// searches never list. Where the file system allows, the file is made without a name and
+// linked in only once it is whole, so a kill while writing leaves nothing at all.
+escritura escribe_temporal(const std::string& carpeta, mode_t modo, const unsigned char* datos,
+                           std::size_t largo, std::string& temporal) {
+    const int sin_nombre = ::open(carpeta.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, modo);
+    if (sin_nombre >= 0) {
+        escritura r = ::fchmod(sin_nombre, modo) == 0 ? escritura::bien : por_errno(errno);
+        if (r == escritura::bien) r = escribe_todo(sin_nombre, datos, largo);
+        const std::string propio = "/proc/self/fd/" + std::to_string(sin_nombre);
+        bool enlazado = false;
+        for (unsigned intento = 0; r == escritura::bien && !enlazado && intento < 100; ++intento) {
+            temporal = une(carpeta, PREFIJO_TEMPORAL + std::to_string(::getpid()) + "-" +
+                                        std::to_string(::random() % 1000000));
+            enlazado = ::linkat(AT_FDCWD, propio.c_str(), AT_FDCWD, temporal.c_str(),
+                                AT_SYMLINK_FOLLOW) == 0;
+            if (!enlazado && errno != EEXIST) break; // no /proc: the named way below
+        }
+        if (::close(sin_nombre) != 0 && r == escritura::bien && enlazado) r = por_errno(errno);
+        if (r != escritura::bien || enlazado) {
+            if (r != escritura::bien && enlazado) ::unlink(temporal.c_str());
+            return r;
+        }
+    }
+    temporal = une(carpeta, std::string(PREFIJO_TEMPORAL) + "XXXXXX");
+    const int fd = ::mkstemp(temporal.data());
+    if (fd < 0) return por_errno(errno);
+    escritura r = ::fchmod(fd, modo) == 0 ? escritura::bien : por_errno(errno);
+    if (r == escritura::bien) r = escribe_todo(fd, datos, largo);
+    if (::close(fd) != 0 && r == escritura::bien) r = por_errno(errno);
+    if (r != escritura::bien) ::unlink(temporal.c_str());
+    return r;
+}
+
 mode_t modo_nuevo() {
     const mode_t mascara = ::umask(0);
     ::umask(mascara);
@@ -433,16 +487,13 @@ escritura reemplaza_archivo(const char* ruta, const void* datos, std::size_t lar
 
     const std::size_t barra = objetivo.rfind('/');
     const std::string carpeta = barra == 0 ? "/" : objetivo.substr(0, barra);
-    // A dot-name: the searches never list it, so a left-over one could not show as a stage.
-    std::string temporal = une(carpeta, ".quorrel-XXXXXX");
-    const int fd = ::mkstemp(temporal.data());
-    if (fd < 0) return por_errno(errno);
-    escritura r = ::fchmod(fd, modo) == 0 ? escritura::bien : por_errno(errno);
-    if (r == escritura::bien) r = escribe_todo(fd, static_cast<const unsigned char*>(datos), largo);
-    if (::close(fd) != 0 && r == escritura::bien) r = por_errno(errno);
-    if (r == escritura::bien && ::rename(temporal.c_str(), objetivo.c_str()) != 0)
+    borra_sobrantes(carpeta);
+    std::string temporal;
+    escritura r =
+        escribe_temporal(carpeta, modo, static_cast<const unsigned char*>(datos), largo, temporal);
+    if (r != escritura::bien) return r;
+    if (::rename(temporal.c_str(), objetivo.c_str()) != 0) {
         r = por_errno(errno);
-    if (r != escritura::bien) {
         ::unlink(temporal.c_str());
         return r;
     }
