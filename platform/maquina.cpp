@@ -79,8 +79,8 @@ void arranca_con(const backend& b, bool sin_ventana) {
     if (!atexit_registrado) {
         atexit_registrado = true;
         std::atexit(cierra_al_salir);
-        instala_senales();
     }
+    instala_senales();
     instala_consola();
     actual->ultima_presentacion = b.reloj();
 }

@@ -264,28 +264,32 @@ TEST_F(Etapa, SaveAfterAFailureTriesAgain) {
     EXPECT_EQ(lee_archivo(busca(carpeta_, "ETAPA6.001")), etapa_con({{259, 20}}));
 }
 
-// A disk that fills up part-way through the write: the old stage must survive whole.
+// A disk that fills up part-way through the write, or a file-size limit of nothing at all
+// (ulimit -f 0), with SIGXFSZ at its default: the box says so and the old stage survives whole.
 TEST_F(Etapa, SaveThatFailsPartWayKeepsTheOldFile) {
     const bytes viejo(BYTES_ETAPA, 0xAB);
-    escribe_archivo(carpeta_ / "ETAPA5.001", viejo);
-    const pid_t hijo = ::fork();
-    ASSERT_GE(hijo, 0);
-    if (hijo == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limite{100, 100};
-        ::setrlimit(RLIMIT_FSIZE, &limite);
-        arranca(CIERRA_AVISO);
-        copia_texto(nom_arch_open, "ETAPA5.001");
-        for (int k = 0; k < CELDAS; ++k) arreglo[k].inttag2 = 1;
-        guarda(&arreglo[270]);
-        ::_exit(aviso_cerrado() ? 0 : 4);
+    for (const rlim_t tope : {rlim_t{100}, rlim_t{0}}) {
+        SCOPED_TRACE(tope);
+        escribe_archivo(carpeta_ / "ETAPA5.001", viejo);
+        const pid_t hijo = ::fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            std::signal(SIGXFSZ, SIG_DFL); // the machine itself keeps the limit from killing it
+            const rlimit limite{tope, tope};
+            ::setrlimit(RLIMIT_FSIZE, &limite);
+            arranca(CIERRA_AVISO);
+            copia_texto(nom_arch_open, "ETAPA5.001");
+            for (int k = 0; k < CELDAS; ++k) arreglo[k].inttag2 = 1;
+            guarda(&arreglo[270]);
+            ::_exit(aviso_cerrado() ? 0 : 4);
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+        ASSERT_TRUE(WIFEXITED(estado));
+        EXPECT_EQ(WEXITSTATUS(estado), 0); // 4: no box was shown
+        EXPECT_EQ(lee_archivo(carpeta_ / "ETAPA5.001"), viejo);
+        EXPECT_EQ(nombres(carpeta_), std::set<std::string>{"ETAPA5.001"});
     }
-    int estado = 0;
-    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
-    ASSERT_TRUE(WIFEXITED(estado));
-    EXPECT_EQ(WEXITSTATUS(estado), 0); // 4: no box was shown
-    EXPECT_EQ(lee_archivo(carpeta_ / "ETAPA5.001"), viejo);
-    EXPECT_EQ(nombres(carpeta_), std::set<std::string>{"ETAPA5.001"});
 }
 
 TEST_F(Etapa, NewStageClearsPaintedCellsAndTakesTheTypedName) {
