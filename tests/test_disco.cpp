@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -499,6 +500,64 @@ TEST_F(Disco, ConElDiscoLlenoQuedaElArchivoViejoYNingunTemporal) {
     EXPECT_EQ(con_disco_lleno("ETAPA2.001", 520), dos::escritura::sin_espacio);
     EXPECT_EQ(con_disco_lleno("ETAPA3.001", 50), dos::escritura::bien); // under the limit
     EXPECT_EQ(nombres(c), (std::vector<std::string>{"ETAPA3.001", "etapa1.001"}));
+}
+
+// A stage being saved again and again, killed at random moments: the stage is always the
+// old or the new one, whole, and whatever a kill left behind goes with the next save once it
+// is a minute old (it is aged here rather than waited for).
+TEST_F(Disco, UnGuardadoMatadoDejaLaEtapaEnteraYElSiguienteBorraLoQueQuede) {
+    const std::string viejo(520, 'V'), nuevo(520, 'N');
+    ASSERT_EQ(reemplaza("ETAPA1.001", viejo), dos::escritura::bien);
+    unsigned semilla = 12345;
+    int sobrantes = 0;
+    for (int vuelta = 0; vuelta < 150; ++vuelta) {
+        const pid_t hijo = ::fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0)
+            for (;;) {
+                reemplaza("ETAPA1.001", nuevo);
+                reemplaza("ETAPA1.001", viejo);
+            }
+        ::usleep(static_cast<useconds_t>(::rand_r(&semilla) % 3000));
+        ::kill(hijo, SIGKILL);
+        ::waitpid(hijo, nullptr, 0);
+        const std::string queda = lee(c / "ETAPA1.001");
+        ASSERT_TRUE(queda == viejo || queda == nuevo) << "round " << vuelta << ": " << queda.size();
+        for (const std::string& n : nombres(c)) {
+            if (n == "ETAPA1.001") continue;
+            ++sobrantes;
+            const utimbuf antes{std::time(nullptr) - 120, std::time(nullptr) - 120};
+            ::utime((c / n).c_str(), &antes);
+        }
+        ASSERT_EQ(reemplaza("ETAPA1.001", viejo), dos::escritura::bien);
+        ASSERT_EQ(nombres(c), std::vector<std::string>{"ETAPA1.001"}) << "round " << vuelta;
+    }
+    std::printf("kills that left a temporary file: %d of 150\n", sobrantes);
+}
+
+// Only the program's own temporary names older than a minute go; a younger one may be another
+// save under way, and nothing else in the folder is touched.
+TEST_F(Disco, GuardarBorraSoloLosTemporalesPropiosDeMasDeUnMinuto) {
+    const utimbuf antes{std::time(nullptr) - 120, std::time(nullptr) - 120};
+    for (const char* n : {".quorrel-viejo", ".quorrel-nuevo", ".oculto", "OTRO.TMP"}) escribe(c / n, "x");
+    fs::create_directories(c / ".quorrel-carpeta");
+    for (const char* n : {".quorrel-viejo", ".oculto", "OTRO.TMP", ".quorrel-carpeta"})
+        ::utime((c / n).c_str(), &antes);
+    ASSERT_EQ(reemplaza("ETAPA1.001", "etapa"), dos::escritura::bien);
+    EXPECT_EQ(nombres(c), (std::vector<std::string>{".oculto", ".quorrel-carpeta", ".quorrel-nuevo",
+                                                    "ETAPA1.001", "OTRO.TMP"}));
+}
+
+TEST_F(Disco, ElModoWbxSoloCreaUnNombreLibre) {
+    escribe(c / "HAY.TMP", "suyo");
+    EXPECT_EQ(dos::fopen("hay.tmp", "wbx"), nullptr);
+    EXPECT_EQ(lee(c / "HAY.TMP"), "suyo");
+    std::FILE* f = dos::fopen("nuevo.tmp", "wbx");
+    ASSERT_NE(f, nullptr);
+    std::fputc('n', f);
+    std::fclose(f);
+    EXPECT_EQ(lee(c / "NUEVO.TMP"), "n");
+    EXPECT_EQ(dos::fopen("nuevo.tmp", "rbx"), nullptr); // only a new file for writing
 }
 
 TEST(DiscoAjustes, UnAjusteQueNoNombraCarpetaTerminaConEstadoDos) {

@@ -93,6 +93,47 @@ TEST(Raton, AQuickClickIsReadOnceAsDown) {
     EXPECT_EQ(r, 0);
 }
 
+// A press is kept for the next mouse read only while the program polls the mouse between
+// keyboard polls; one made while it does anything else is dropped. A held button still reads.
+TEST(Raton, APressMadeWhileTheMouseIsNotReadNeverReachesALaterRead) {
+    const struct {
+        const char* nombre;
+        const char* guion;
+        void (*entre)(); // what the program does after the press arrives, before the mouse read
+        int izquierdo;
+    } casos[] = {
+        {"one keyboard poll between mouse reads", "click 30 40\n", [] { dos::kbhit(); }, 1},
+        {"a keyboard poll, then a delay", "click 30 40\n",
+         [] {
+             dos::kbhit();
+             dos::delay(10);
+         },
+         0},
+        {"a keyboard-only loop", "click 30 40\n",
+         [] {
+             dos::kbhit();
+             dos::kbhit();
+         },
+         0},
+        {"a key wait", "click 30 40\nkey 'a'\n", [] { EXPECT_EQ(dos::getch(), 'a'); }, 0},
+        {"a button still held after a delay", "press\n",
+         [] {
+             dos::kbhit();
+             dos::delay(10);
+         },
+         1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        prueba::arranca(c.guion + std::string(SIN_ENTRADA));
+        c.entre();
+        std::uint8_t l = 9, r = 9;
+        std::int16_t x, y;
+        GET_MOUSE_BUTTON(l, r, x, y);
+        EXPECT_EQ(l, c.izquierdo);
+    }
+}
+
 TEST(Raton, TheWrappersUseTheDriverFunctions) {
     prueba::arranca(SIN_ENTRADA);
     sacar_raton();

@@ -12,6 +12,9 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -627,6 +630,68 @@ TEST(ventana_sdl, en_modo_texto_la_imagen_va_centrada_y_el_puntero_sigue_en_640_
     EXPECT_EQ(c.en(1200, 700), NEGRO);
     v.cierra_ventana();
     EXPECT_EQ(v.programa.termina(5000), 0);
+}
+
+// ---------------------------------------------------------------- the editor in the window
+
+// The editor itself in the window: the title shows the unsaved mark, and closing the window
+// while the open dialog is up keeps the painting in the rescue copy and leaves no dump.
+TEST(ventana_sdl, cerrar_la_ventana_con_el_dialogo_abierto_guarda_el_rescate_y_no_deja_volcado) {
+    namespace fs = std::filesystem;
+    const fs::path carpeta = fs::temp_directory_path() / ("quoredit_sdl_" + std::to_string(getpid()));
+    fs::remove_all(carpeta);
+    fs::create_directories(carpeta);
+    for (const auto& e : fs::directory_iterator(QUORREL_PICTURES))
+        if (e.is_regular_file()) fs::copy_file(e.path(), carpeta / e.path().filename());
+
+    servidor_x x;
+    ASSERT_TRUE(x.arranca(1024, 768)) << "Xvfb did not start";
+    proceso programa;
+    ASSERT_TRUE(programa.arranca({QUOREDIT_BIN}, {"QUORREL_SCALE", "WAYLAND_DISPLAY"},
+                                 {"DISPLAY=" + x.nombre, "QUORREL_VIDEO=sdl", "SDL_AUDIODRIVER=dummy",
+                                  "QUORREL_SCALE=1", "QUORREL_C=" + carpeta.string()}));
+    Window w = x.espera_ventana("Quorrel Editor 1.0", 10000);
+    ASSERT_NE(w, 0u) << programa.errores_leidos;
+    auto clic = [&](int px, int py) {
+        XWarpPointer(x.d, None, w, 0, 0, 0, 0, px, py);
+        XSync(x.d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        XTestFakeButtonEvent(x.d, 1, True, 0);
+        XTestFakeButtonEvent(x.d, 1, False, 0);
+        XSync(x.d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the press animation
+    };
+    clic(36, 456); // leaves
+    clic(18, 18);  // the top left cell
+    w = x.espera_ventana("*Quorrel Editor 1.0", 10000);
+    ASSERT_NE(w, 0u) << "the title should mark the unsaved painting";
+    clic(476, 456); // the open tool
+    bool volcado = false;
+    for (int i = 0; i < 500 && !volcado; ++i) {
+        volcado = fs::exists(carpeta / "ABRIR.TMP");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(volcado) << "the open dialog should be up, with its dump";
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(x.d, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(x.d, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x.d, w, False, NoEventMask, &ev);
+    XSync(x.d, False);
+    EXPECT_EQ(programa.termina(10000), 0);
+
+    EXPECT_FALSE(fs::exists(carpeta / "ABRIR.TMP"));
+    std::ifstream f(carpeta / "ETAPA_.RES", std::ios::binary);
+    const std::string copia((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::string esperado(520, '\0');
+    esperado[0] = 1; // leaves in the top left cell
+    EXPECT_EQ(copia, esperado);
+    EXPECT_NE(programa.errores_leidos.find("the unsaved painting is kept in"), std::string::npos)
+        << programa.errores_leidos;
+    fs::remove_all(carpeta);
 }
 
 } // namespace
