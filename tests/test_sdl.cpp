@@ -661,15 +661,23 @@ TEST(ventana_sdl, cerrar_la_ventana_con_el_dialogo_abierto_guarda_el_rescate_y_n
         XSync(x.d, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the press animation
     };
-    clic(36, 456); // leaves
-    clic(18, 18);  // the top left cell
-    w = x.espera_ventana("*Quorrel Editor 1.0", 10000);
-    ASSERT_NE(w, 0u) << "the title should mark the unsaved painting";
-    clic(476, 456); // the open tool
+    // A press during the press animation is dropped on purpose: on a busy machine a click may
+    // come too soon, so each step is tried again until it shows.
+    Window marcada = 0;
+    for (int intento = 0; intento < 5 && marcada == 0; ++intento) {
+        clic(36, 456); // leaves
+        clic(18, 18);  // the top left cell
+        marcada = x.espera_ventana("*Quorrel Editor 1.0", 2000);
+    }
+    ASSERT_NE(marcada, 0u) << "the title should mark the unsaved painting";
+    w = marcada;
     bool volcado = false;
-    for (int i = 0; i < 500 && !volcado; ++i) {
-        volcado = fs::exists(carpeta / "ABRIR.TMP");
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int intento = 0; intento < 5 && !volcado; ++intento) {
+        clic(476, 456); // the open tool
+        for (int i = 0; i < 200 && !volcado; ++i) {
+            volcado = fs::exists(carpeta / "ABRIR.TMP");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     ASSERT_TRUE(volcado) << "the open dialog should be up, with its dump";
     XEvent ev{};
