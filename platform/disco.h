@@ -70,10 +70,11 @@ enum class escritura {
     fallo           // any other failure of the host
 };
 
-// Writes a whole file safely: the bytes go to a new file in the same folder, which is
-// flushed to the disk and renamed over the old name, and the folder is flushed. When any
-// step fails the old file stays exactly as it was and no new file is left behind. A
-// read-only file is not replaced.
+// Writes a whole file safely: the bytes go to a new file in the same folder (unnamed until
+// it is whole, where the host allows), which is flushed to the disk, linked in and renamed
+// over the old name, and the folder is flushed. When any step fails the old file stays
+// exactly as it was and no new file is left behind; what a killed write left is removed by a
+// later write in that folder once it is a minute old. A read-only file is not replaced.
 escritura reemplaza_archivo(const char* ruta, const void* datos, std::size_t largo);
 
 } // namespace dos

@@ -1,5 +1,6 @@
 // Tests of the screen-area dump: its size and layout, the save-draw-restore round trip, short
-// and missing dumps, and the dump kept aside when the current drive cannot take it.
+// and missing dumps, the dump kept aside when the current drive cannot take it or a file of
+// its name is not the program's own, and a dump past a file-size limit.
 #include "toolkit/pedazo.h"
 
 #include "ayuda.h"
