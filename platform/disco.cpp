@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -341,8 +342,28 @@ escritura escribe_todo(int fd, const unsigned char* datos, std::size_t largo) {
 constexpr const char* PREFIJO_TEMPORAL = ".quorrel-";
 constexpr time_t SEGUNDOS_SOBRANTE = 60;
 
+// The start of this process's temporary names: the prefix, the host and the process, so a
+// later save can tell a leftover of a process of this host that has ended.
+std::string prefijo_propio() {
+    char host[256] = "";
+    ::gethostname(host, sizeof host - 1);
+    return PREFIJO_TEMPORAL + std::string(host) + "-" + std::to_string(::getpid()) + "-";
+}
+
+// A temporary name left by a process of this host that no longer runs.
+bool de_proceso_acabado(const char* nombre) {
+    char host[256] = "";
+    ::gethostname(host, sizeof host - 1);
+    const std::string suyo = PREFIJO_TEMPORAL + std::string(host) + "-";
+    if (std::strncmp(nombre, suyo.c_str(), suyo.size()) != 0) return false;
+    char* fin = nullptr;
+    const long pid = std::strtol(nombre + suyo.size(), &fin, 10);
+    return pid > 0 && *fin == '-' && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
 // A save killed before its rename leaves its temporary file; the next save in that folder
-// removes those older than a minute (a younger one may be another save under way).
+// removes those of ended processes of this host at once, and any older than a minute (a
+// younger one of another host may be its save under way).
 void borra_sobrantes(const std::string& carpeta) {
     DIR* d = ::opendir(carpeta.c_str());
     if (d == nullptr) return;
@@ -351,7 +372,8 @@ void borra_sobrantes(const std::string& carpeta) {
         if (std::strncmp(e->d_name, PREFIJO_TEMPORAL, std::strlen(PREFIJO_TEMPORAL)) != 0) continue;
         struct stat st {};
         const std::string ruta = une(carpeta, e->d_name);
-        if (::lstat(ruta.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < limite)
+        if (::lstat(ruta.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            (st.st_mtime < limite || de_proceso_acabado(e->d_name)))
             ::unlink(ruta.c_str());
     }
     ::closedir(d);
@@ -369,8 +391,7 @@ escritura escribe_temporal(const std::string& carpeta, mode_t modo, const unsign
         const std::string propio = "/proc/self/fd/" + std::to_string(sin_nombre);
         bool enlazado = false;
         for (unsigned intento = 0; r == escritura::bien && !enlazado && intento < 100; ++intento) {
-            temporal = une(carpeta, PREFIJO_TEMPORAL + std::to_string(::getpid()) + "-" +
-                                        std::to_string(::random() % 1000000));
+            temporal = une(carpeta, prefijo_propio() + std::to_string(::random() % 1000000));
             enlazado = ::linkat(AT_FDCWD, propio.c_str(), AT_FDCWD, temporal.c_str(),
                                 AT_SYMLINK_FOLLOW) == 0;
             if (!enlazado && errno != EEXIST) break; // no /proc: the named way below
@@ -381,7 +402,7 @@ escritura escribe_temporal(const std::string& carpeta, mode_t modo, const unsign
             return r;
         }
     }
-    temporal = une(carpeta, std::string(PREFIJO_TEMPORAL) + "XXXXXX");
+    temporal = une(carpeta, prefijo_propio() + "XXXXXX");
     const int fd = ::mkstemp(temporal.data());
     if (fd < 0) return por_errno(errno);
     escritura r = ::fchmod(fd, modo) == 0 ? escritura::bien : por_errno(errno);

@@ -74,7 +74,8 @@ enum class escritura {
 // it is whole, where the host allows), which is flushed to the disk, linked in and renamed
 // over the old name, and the folder is flushed. When any step fails the old file stays
 // exactly as it was and no new file is left behind; what a killed write left is removed by a
-// later write in that folder once it is a minute old. A read-only file is not replaced.
+// later write in that folder (at once when its process has ended, else once it is a minute
+// old). A read-only file is not replaced.
 escritura reemplaza_archivo(const char* ruta, const void* datos, std::size_t largo);
 
 } // namespace dos

@@ -503,8 +503,7 @@ TEST_F(Disco, ConElDiscoLlenoQuedaElArchivoViejoYNingunTemporal) {
 }
 
 // A stage being saved again and again, killed at random moments: the stage is always the
-// old or the new one, whole, and whatever a kill left behind goes with the next save once it
-// is a minute old (it is aged here rather than waited for).
+// old or the new one, whole, and whatever a kill left behind goes with the next save.
 TEST_F(Disco, UnGuardadoMatadoDejaLaEtapaEnteraYElSiguienteBorraLoQueQuede) {
     const std::string viejo(520, 'V'), nuevo(520, 'N');
     ASSERT_EQ(reemplaza("ETAPA1.001", viejo), dos::escritura::bien);
@@ -523,29 +522,36 @@ TEST_F(Disco, UnGuardadoMatadoDejaLaEtapaEnteraYElSiguienteBorraLoQueQuede) {
         ::waitpid(hijo, nullptr, 0);
         const std::string queda = lee(c / "ETAPA1.001");
         ASSERT_TRUE(queda == viejo || queda == nuevo) << "round " << vuelta << ": " << queda.size();
-        for (const std::string& n : nombres(c)) {
-            if (n == "ETAPA1.001") continue;
-            ++sobrantes;
-            const utimbuf antes{std::time(nullptr) - 120, std::time(nullptr) - 120};
-            ::utime((c / n).c_str(), &antes);
-        }
+        sobrantes += static_cast<int>(nombres(c).size()) - 1;
         ASSERT_EQ(reemplaza("ETAPA1.001", viejo), dos::escritura::bien);
         ASSERT_EQ(nombres(c), std::vector<std::string>{"ETAPA1.001"}) << "round " << vuelta;
     }
-    std::printf("kills that left a temporary file: %d of 150\n", sobrantes);
+    std::printf("kills that left a temporary file until the next save: %d of 150\n", sobrantes);
 }
 
-// Only the program's own temporary names older than a minute go; a younger one may be another
-// save under way, and nothing else in the folder is touched.
-TEST_F(Disco, GuardarBorraSoloLosTemporalesPropiosDeMasDeUnMinuto) {
+// Of the program's temporary names, those of an ended process of this host and those older
+// than a minute go; a young one of a running process or of another host may be a save under
+// way, and nothing else in the folder is touched.
+TEST_F(Disco, GuardarBorraSoloLosTemporalesQueYaNadieEscribe) {
+    char host[256] = "";
+    ::gethostname(host, sizeof host - 1);
+    const pid_t acabado = ::fork();
+    if (acabado == 0) ::_exit(0);
+    ::waitpid(acabado, nullptr, 0);
+    const std::string de_acabado = ".quorrel-" + std::string(host) + "-" + std::to_string(acabado) + "-1";
+    const std::string de_vivo = ".quorrel-" + std::string(host) + "-" + std::to_string(::getpid()) + "-1";
     const utimbuf antes{std::time(nullptr) - 120, std::time(nullptr) - 120};
-    for (const char* n : {".quorrel-viejo", ".quorrel-nuevo", ".oculto", "OTRO.TMP"}) escribe(c / n, "x");
+    for (const std::string& n : {std::string(".quorrel-viejo"), std::string(".quorrel-otro-1-1"), de_acabado,
+                                 de_vivo, std::string(".oculto"), std::string("OTRO.TMP")})
+        escribe(c / n, "x");
     fs::create_directories(c / ".quorrel-carpeta");
     for (const char* n : {".quorrel-viejo", ".oculto", "OTRO.TMP", ".quorrel-carpeta"})
         ::utime((c / n).c_str(), &antes);
     ASSERT_EQ(reemplaza("ETAPA1.001", "etapa"), dos::escritura::bien);
-    EXPECT_EQ(nombres(c), (std::vector<std::string>{".oculto", ".quorrel-carpeta", ".quorrel-nuevo",
-                                                    "ETAPA1.001", "OTRO.TMP"}));
+    std::vector<std::string> quedan = {".oculto", ".quorrel-carpeta", ".quorrel-otro-1-1", de_vivo,
+                                       "ETAPA1.001", "OTRO.TMP"};
+    std::sort(quedan.begin(), quedan.end());
+    EXPECT_EQ(nombres(c), quedan);
 }
 
 TEST_F(Disco, ElModoWbxSoloCreaUnNombreLibre) {
