@@ -24,14 +24,7 @@ bool lee_etapa(const char* nombre) {
     unsigned char bytes[BYTES_ETAPA];
     const std::size_t leidos = std::fread(bytes, 1, sizeof bytes, archivo);
     std::fclose(archivo);
-    for (std::size_t i = 0; i < leidos; ++i) {
-        std::int16_t& entrada = mietapa.matriz[i / 2 / COLUMNAS][i / 2 % COLUMNAS];
-        const auto valor = static_cast<std::uint16_t>(entrada);
-        const std::uint16_t nuevo_valor =
-            i % 2 == 0 ? static_cast<std::uint16_t>((valor & 0xFF00u) | bytes[i])
-                       : static_cast<std::uint16_t>((valor & 0x00FFu) | (bytes[i] << 8));
-        entrada = static_cast<std::int16_t>(nuevo_valor);
-    }
+    etapa_de_bytes(bytes, leidos, mietapa);
     return true;
 }
 

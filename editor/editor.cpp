@@ -36,7 +36,6 @@ constexpr herramienta BARRA[] = {
 };
 
 constexpr std::int16_t Y_BARRA = 440;
-constexpr std::int16_t LADO_CELDA = 32;
 constexpr int ULTIMO_SLOT_MENU = 273;
 
 // Ctrl+Z and Ctrl+Y; a stroke ends on the first pass on which no mouse button is held.
@@ -84,9 +83,9 @@ void dispone_rejilla() {
         b.backcolor(0);
         b.forecolor(0);
         b.pulsado(2);
-        b.inicializar(static_cast<std::int16_t>(2 + LADO_CELDA * (k / FILAS)),
-                      static_cast<std::int16_t>(2 + LADO_CELDA * (k % FILAS)), LADO_CELDA,
-                      LADO_CELDA, "", "ninguno", click);
+        b.inicializar(static_cast<std::int16_t>(x_de_columna(k / FILAS)),
+                      static_cast<std::int16_t>(y_de_fila(k % FILAS)), LADO_CELDA, LADO_CELDA,
+                      "", "ninguno", click);
         b.inttag = 1;
     }
 }

@@ -24,6 +24,18 @@ void bytes_de_etapa(const etapa& e, unsigned char (&bytes)[BYTES_ETAPA]) {
     }
 }
 
+void etapa_de_bytes(const unsigned char* bytes, std::size_t largo, etapa& e) {
+    if (largo > BYTES_ETAPA) largo = BYTES_ETAPA;
+    for (std::size_t i = 0; i < largo; ++i) {
+        std::int16_t& entrada = e.matriz[i / 2 / COLUMNAS][i / 2 % COLUMNAS];
+        const auto valor = static_cast<std::uint16_t>(entrada);
+        const std::uint16_t nuevo_valor =
+            i % 2 == 0 ? static_cast<std::uint16_t>((valor & 0xFF00u) | bytes[i])
+                       : static_cast<std::uint16_t>((valor & 0x00FFu) | (bytes[i] << 8));
+        entrada = static_cast<std::int16_t>(nuevo_valor);
+    }
+}
+
 namespace {
 
 struct motivo {

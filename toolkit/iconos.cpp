@@ -26,23 +26,27 @@ void lee_registro(std::FILE* f, reg& imagen) {
     }
 }
 
-// Sets the record's opaque cells with its top-left pixel at (x, y).
+} // namespace
+
 void dibuja_registro(int x, int y, const reg& imagen) {
     for (int i = 0; i < LADO_ICONO; ++i)
         for (int j = 0; j < LADO_ICONO; ++j)
             if (imagen.matriz[i][j] != TRANSPARENTE) putpixel(x + j, y + i, imagen.matriz[i][j]);
 }
 
-} // namespace
-
 // Pictures and fonts are only ever read, so they are opened for reading alone: a picture
 // marked read-only still shows.
-int despliega_icono(int x, int y, const char* archivo) {
+bool lee_icono(const char* archivo, reg& imagen) {
     std::FILE* f = dos::fopen(archivo, "rb");
-    if (f == nullptr) return 0;
-    reg imagen;
+    if (f == nullptr) return false;
     lee_registro(f, imagen);
     std::fclose(f);
+    return true;
+}
+
+int despliega_icono(int x, int y, const char* archivo) {
+    reg imagen;
+    if (!lee_icono(archivo, imagen)) return 0;
     dibuja_registro(x, y, imagen);
     return 1;
 }

@@ -17,6 +17,12 @@ struct reg {
 // every call. 1 when it was opened and drawn, 0 when it cannot be opened.
 int despliega_icono(int x, int y, const char* archivo);
 
+// The two halves of despliega_icono, for whoever draws one picture many times: reading the
+// file (cells a short file does not hold whole are transparent; false when it cannot be
+// opened) and setting the record's opaque cells with its top-left pixel at (x, y).
+bool lee_icono(const char* archivo, reg& imagen);
+void dibuja_registro(int x, int y, const reg& imagen);
+
 // The icon font: record g (from 1) of the file is the glyph of g. A complete font has 39.
 constexpr int GLIFOS_FUENTE = 39;
 constexpr int PASO_GLIFO = 25;   // pen step after a glyph; glyphs overlap by 7 pixels
