@@ -7,7 +7,9 @@
 
 namespace png {
 
-std::string escribe(const std::string& ruta, const imagen& img, bool con_alfa) {
+namespace {
+
+std::vector<std::uint8_t> muestras(const imagen& img, bool con_alfa) {
     const int canales = con_alfa ? 4 : 3;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(img.ancho) * img.alto * canales);
     for (std::size_t i = 0; i < img.pixeles.size(); ++i) {
@@ -18,18 +20,48 @@ std::string escribe(const std::string& ruta, const imagen& img, bool con_alfa) {
         b[2] = static_cast<std::uint8_t>(p);
         if (con_alfa) b[3] = static_cast<std::uint8_t>(p >> 24);
     }
+    return bytes;
+}
+
+png_image cabecera(const imagen& img, bool con_alfa) {
     png_image imagen_png;
     std::memset(&imagen_png, 0, sizeof imagen_png);
     imagen_png.version = PNG_IMAGE_VERSION;
     imagen_png.width = static_cast<png_uint_32>(img.ancho);
     imagen_png.height = static_cast<png_uint_32>(img.alto);
     imagen_png.format = con_alfa ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    return imagen_png;
+}
+
+} // namespace
+
+std::string escribe(const std::string& ruta, const imagen& img, bool con_alfa) {
+    const std::vector<std::uint8_t> bytes = muestras(img, con_alfa);
+    png_image imagen_png = cabecera(img, con_alfa);
     if (!png_image_write_to_file(&imagen_png, ruta.c_str(), 0, bytes.data(), 0, nullptr)) {
         std::string error = ruta + ": cannot write PNG: " + imagen_png.message;
         png_image_free(&imagen_png);
         return error;
     }
     return {};
+}
+
+std::string codifica(const imagen& img, std::vector<std::uint8_t>& archivo, bool con_alfa) {
+    const std::vector<std::uint8_t> bytes = muestras(img, con_alfa);
+    png_image imagen_png = cabecera(img, con_alfa);
+    png_alloc_size_t largo = 0;
+    // The first call only measures; the second writes into a buffer of that size.
+    if (png_image_write_get_memory_size(imagen_png, largo, 0, bytes.data(), 0, nullptr)) {
+        archivo.resize(largo);
+        if (png_image_write_to_memory(&imagen_png, archivo.data(), &largo, 0, bytes.data(), 0,
+                                      nullptr)) {
+            archivo.resize(largo);
+            return {};
+        }
+    }
+    std::string error = std::string("cannot make PNG: ") + imagen_png.message;
+    png_image_free(&imagen_png);
+    return error;
 }
 
 std::string lee(const std::string& ruta, imagen& img) {

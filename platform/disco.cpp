@@ -418,6 +418,32 @@ mode_t modo_nuevo() {
     return 0666 & ~mascara;
 }
 
+// The bytes go to a new file beside `objetivo`, flushed, then renamed over it, and the
+// folder is flushed; on failure the new file is removed and `objetivo` is untouched.
+escritura escribe_en_su_sitio(const std::string& objetivo, mode_t modo, const void* datos,
+                              std::size_t largo) {
+    const std::size_t barra = objetivo.rfind('/');
+    const std::string carpeta = barra == 0 ? "/" : objetivo.substr(0, barra);
+    borra_sobrantes(carpeta);
+    std::string temporal;
+    escritura r =
+        escribe_temporal(carpeta, modo, static_cast<const unsigned char*>(datos), largo, temporal);
+    if (r != escritura::bien) return r;
+    if (::rename(temporal.c_str(), objetivo.c_str()) != 0) {
+        r = por_errno(errno);
+        ::unlink(temporal.c_str());
+        return r;
+    }
+    // The new name must reach the disk too; a folder that cannot be flushed (some file
+    // systems refuse it) still holds the file, so the write counts as done.
+    const int carpeta_fd = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY);
+    if (carpeta_fd >= 0) {
+        ::fsync(carpeta_fd);
+        ::close(carpeta_fd);
+    }
+    return escritura::bien;
+}
+
 } // namespace
 
 int chdir(const char* ruta) {
@@ -506,26 +532,33 @@ escritura reemplaza_archivo(const char* ruta, const void* datos, std::size_t lar
         break;
     }
 
-    const std::size_t barra = objetivo.rfind('/');
-    const std::string carpeta = barra == 0 ? "/" : objetivo.substr(0, barra);
-    borra_sobrantes(carpeta);
-    std::string temporal;
-    escritura r =
-        escribe_temporal(carpeta, modo, static_cast<const unsigned char*>(datos), largo, temporal);
-    if (r != escritura::bien) return r;
-    if (::rename(temporal.c_str(), objetivo.c_str()) != 0) {
-        r = por_errno(errno);
-        ::unlink(temporal.c_str());
-        return r;
+    return escribe_en_su_sitio(objetivo, modo, datos, largo);
+}
+
+escritura reemplaza_archivo_host(const char* ruta_host, const void* datos, std::size_t largo) {
+    if (ruta_host == nullptr || *ruta_host == '\0') return escritura::nombre_invalido;
+    if (datos == nullptr && largo > 0) return escritura::fallo;
+    std::string objetivo = ruta_host;
+    mode_t modo = modo_nuevo();
+    struct stat st;
+    if (::stat(ruta_host, &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return escritura::es_carpeta;
+        if (solo_lectura(st)) return escritura::solo_lectura;
+        char real[PATH_MAX];
+        if (::realpath(ruta_host, real) == nullptr) return escritura::fallo;
+        objetivo = real;
+        modo = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return por_errno(errno);
+    } else {
+        // A new file: its folder is found once, so the new file and the name are beside it.
+        const std::size_t barra = objetivo.rfind('/');
+        const std::string carpeta = barra == std::string::npos ? "." : objetivo.substr(0, barra + 1);
+        char real[PATH_MAX];
+        if (::realpath(carpeta.c_str(), real) == nullptr) return escritura::sin_unidad;
+        objetivo = une(real, barra == std::string::npos ? objetivo : objetivo.substr(barra + 1));
     }
-    // The new name must reach the disk too; a folder that cannot be flushed (some file
-    // systems refuse it) still holds the file, so the write counts as done.
-    const int carpeta_fd = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY);
-    if (carpeta_fd >= 0) {
-        ::fsync(carpeta_fd);
-        ::close(carpeta_fd);
-    }
-    return escritura::bien;
+    return escribe_en_su_sitio(objetivo, modo, datos, largo);
 }
 
 } // namespace dos

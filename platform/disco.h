@@ -78,4 +78,7 @@ enum class escritura {
 // old). A read-only file is not replaced.
 escritura reemplaza_archivo(const char* ruta, const void* datos, std::size_t largo);
 
+// The same safe write for a host path, for the host tools' outputs: no drive, no DOS name.
+escritura reemplaza_archivo_host(const char* ruta_host, const void* datos, std::size_t largo);
+
 } // namespace dos

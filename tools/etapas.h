@@ -1,0 +1,68 @@
+// Stages outside the editor, for the `etapa` tool, its tests and its benchmark: the grid drawn
+// as the editor shows it, contact sheets, the stage as text and back, and checking stages.
+// Every function that can fail returns an empty text on success, otherwise the lines of what
+// is wrong, each naming the file.
+#pragma once
+
+#include "editor/etapa.h"
+#include "editor/herramientas.h"
+#include "platform/archivo_png.h"
+#include "toolkit/iconos.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace etapas {
+
+// A stage file's bytes, whole: exactly 520 of them.
+std::string lee_etapa(const std::string& ruta, etapa& e);
+
+// The pictures of tile codes 0 to 36, read once from a host folder by the names the editor
+// gives them (looked up as the editor looks them up). A code whose picture is missing (0's
+// "ninguno" always is) draws as black.
+struct dibujos {
+    reg imagen[ULTIMO_CODIGO + 1];
+    bool hay[ULTIMO_CODIGO + 1];
+};
+// Returns how many of the tile pictures (codes 1 to 36) it found.
+int carga_dibujos(const std::string& carpeta, dibujos& d);
+
+// Starts the machine afresh without any window, in graphics mode.
+void prepara_maquina();
+// Draws the stage's grid on the machine's screen as the editor shows it after opening it:
+// every cell black, with its code's picture over it; a code outside 0 to 36 stays black.
+void dibuja_etapa(const etapa& e, const dibujos& d);
+// The grid's area of the machine's screen (640 x 416), each pixel made `escala` times larger.
+png::imagen area_de_etapa(int escala);
+
+// Write through the safe whole-file write: on failure nothing changes on disk.
+std::string escribe_archivo(const std::string& ruta, const void* datos, std::size_t largo);
+std::string escribe_png(const std::string& ruta, const png::imagen& img);
+
+// A contact sheet of stages with their DOS names under them, in the stroked font: each stage
+// a quarter of its size (escala 0), or `escala` times its size.
+struct pieza_hoja {
+    std::string nombre;
+    etapa e;
+};
+// `de_cada` holds the pictures of each stage.
+png::imagen hoja(const std::vector<pieza_hoja>& piezas, const std::vector<const dibujos*>& de_cada,
+                 int escala, int columnas);
+// The DOS name shown under a stage: the file's name, in capitals.
+std::string nombre_dos(const std::string& ruta);
+
+// The stage as text: a first line naming the format, then 13 lines of 20 cells separated by
+// one space; a code 0 to 36 is its two-character token, any other its number.
+constexpr const char* CABECERA_TEXTO = "quorrel-etapa 1";
+const char* token_de_codigo(std::int16_t codigo); // null outside 0 to 36
+std::string texto_de_etapa(const etapa& e);
+// The other way; a refusal names the line and column (from 1) of the first fault.
+std::string etapa_de_texto(const std::string& ruta, const std::string& texto, etapa& e);
+
+// Every problem of one stage file, one line each: its size, each code outside 0 to 36, each
+// creature after the first (rows and columns from 1). Empty when the file is good.
+std::vector<std::string> revisa(const std::string& ruta);
+
+} // namespace etapas
