@@ -1,0 +1,463 @@
+// Tests of the etapa tool, run as a whole program: its picture against the editor's own shot,
+// the text form and its round trip, refusals, checks, contact sheets and usage errors.
+#include "tests/ayuda.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using codigos = std::vector<std::int16_t>; // 260 codes, row by row
+
+struct salida {
+    int estado = -1;
+    std::string fuera, errores;
+};
+
+// Runs etapa with `args` (already quoted where needed).
+salida etapa(const std::string& args, const fs::path& carpeta) {
+    const fs::path err = carpeta / "errores.txt";
+    const std::string orden = "'" QUORREL_ETAPA_BIN "' " + args + " 2>'" + err.string() + "'";
+    salida s;
+    std::FILE* p = ::popen(orden.c_str(), "r");
+    if (p == nullptr) return s;
+    char trozo[4096];
+    for (std::size_t n; (n = std::fread(trozo, 1, sizeof trozo, p)) > 0;) s.fuera.append(trozo, n);
+    const int estado = ::pclose(p);
+    s.estado = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    std::ifstream f(err);
+    std::ostringstream todo;
+    todo << f.rdbuf();
+    s.errores = todo.str();
+    fs::remove(err);
+    return s;
+}
+
+std::string lee(const fs::path& ruta) {
+    std::ifstream f(ruta, std::ios::binary);
+    std::ostringstream todo;
+    todo << f.rdbuf();
+    return todo.str();
+}
+
+void escribe(const fs::path& ruta, const std::string& bytes) {
+    std::ofstream(ruta, std::ios::binary) << bytes;
+}
+
+std::string bytes_de(const codigos& c) {
+    std::string b;
+    for (std::int16_t v : c) {
+        const auto u = static_cast<std::uint16_t>(v);
+        b.push_back(static_cast<char>(u & 0xFF));
+        b.push_back(static_cast<char>(u >> 8));
+    }
+    return b;
+}
+
+std::string q(const fs::path& p) { return "'" + p.string() + "'"; }
+
+int lineas(const std::string& texto) {
+    int n = 0;
+    for (char c : texto) n += c == '\n';
+    return n;
+}
+
+class Etapa : public ::testing::Test {
+  protected:
+    ayuda::carpeta_c c_{"etapa_tool"};
+    const fs::path& dir() const { return c_.ruta(); }
+};
+
+// Every tile code in reading order, then the ones no tile has, and cells of a code whose
+// picture the folder lacks.
+codigos etapa_de_prueba() {
+    codigos c(260, 0);
+    for (int k = 0; k < 260; ++k) c[k] = static_cast<std::int16_t>(k % 37);
+    c[5] = 40;
+    c[6] = -1;
+    c[100] = 37;
+    c[200] = -32768;
+    c[259] = 18; // the fence, whose picture is taken away: the bottom-right cell, clipped
+    return c;
+}
+
+TEST_F(Etapa, PngIsTheEditorsOwnShotOfTheOpenedStage) {
+    const fs::path fotos = QUORREL_PICTURES;
+    for (const auto& e : fs::directory_iterator(fotos)) fs::copy_file(e.path(), dir() / e.path().filename());
+    fs::remove(dir() / "cerca.icc"); // a missing picture shows black
+    escribe(dir() / "etapa0.001", bytes_de(etapa_de_prueba()));
+
+    // The editor: the open tool, Esc in the dialog opens etapa0.001 of the stage folder.
+    const fs::path shot = dir().parent_path() / (dir().filename().string() + "_editor.png");
+    const fs::path guion = dir().parent_path() / (dir().filename().string() + ".guion");
+    std::ofstream(guion) << "click 476 456\nkey esc\nshot " << shot.string() << "\nkey esc\nkey enter\n";
+    const std::string orden = "QUORREL_VIDEO=headless QUORREL_SCRIPT=" + q(guion) +
+                              " QUORREL_C=" + q(dir()) + " '" QUOREDIT_BIN "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(orden.c_str()), 0);
+    png::imagen editor;
+    ASSERT_EQ(png::lee(shot.string(), editor), "");
+    fs::remove(shot);
+    fs::remove(guion);
+    ASSERT_EQ(editor.ancho, 640);
+    ASSERT_EQ(editor.alto, 480);
+
+    struct caso {
+        int escala;
+        std::string opciones;
+    };
+    const caso casos[] = {{1, ""}, {1, "-d " + q(dir())}, {3, "-e 3"}};
+    for (const caso& k : casos) {
+        SCOPED_TRACE(k.opciones);
+        const fs::path out = dir().parent_path() / (dir().filename().string() + "_etapa.png");
+        const salida s = etapa("png " + q(dir() / "etapa0.001") + " " + q(out) + " " + k.opciones, dir());
+        ASSERT_EQ(s.estado, 0) << s.errores;
+        EXPECT_EQ(s.errores, "");
+        png::imagen img;
+        ASSERT_EQ(png::lee(out.string(), img), "");
+        fs::remove(out);
+        ASSERT_EQ(img.ancho, 640 * k.escala);
+        ASSERT_EQ(img.alto, 416 * k.escala);
+        int distintos = 0;
+        for (int y = 0; y < img.alto; ++y)
+            for (int x = 0; x < img.ancho; ++x)
+                distintos += img.pixeles[static_cast<std::size_t>(y) * img.ancho + x] !=
+                             editor.pixeles[static_cast<std::size_t>(y / k.escala) * 640 + x / k.escala];
+        EXPECT_EQ(distintos, 0);
+    }
+    // The shot holds the pictures at all: the black of the missing fence and of codes 40 and
+    // -1 beside coloured tiles.
+    const auto en = [&](int x, int y) { return editor.pixeles[static_cast<std::size_t>(y) * 640 + x] & 0xFFFFFF; };
+    EXPECT_EQ(en(5 * 32 + 2 + 16, 2 + 16), 0u);       // code 40
+    EXPECT_EQ(en(19 * 32 + 2 + 10, 12 * 32 + 2 + 10), 0u); // the fence without its picture
+    int negros = 0;
+    for (int x = 2 + 32; x < 2 + 64; ++x) negros += en(x, 2 + 16) == 0; // leaves
+    EXPECT_LT(negros, 32);
+}
+
+TEST_F(Etapa, PngRunsWithoutAnyDisplayLibrary) {
+    const salida s = etapa("", dir()); // the binary runs at all
+    EXPECT_EQ(s.estado, 2);
+    std::FILE* p = ::popen("ldd '" QUORREL_ETAPA_BIN "'", "r");
+    ASSERT_NE(p, nullptr);
+    std::string bibliotecas;
+    char trozo[4096];
+    for (std::size_t n; (n = std::fread(trozo, 1, sizeof trozo, p)) > 0;) bibliotecas.append(trozo, n);
+    ::pclose(p);
+    EXPECT_NE(bibliotecas.find("libpng"), std::string::npos) << bibliotecas;
+    for (const char* ventana : {"SDL", "libX11", "libwayland", "libGL", "libdrm"})
+        EXPECT_EQ(bibliotecas.find(ventana), std::string::npos) << ventana << "\n" << bibliotecas;
+}
+
+// The tokens as the README lists them, code 0 first.
+const char* const TOKENS[37] = {
+    "..", "ho", "m1", "m2", "m3", "m4", "m5", "m6", "m7", "m8", "t1", "t2", "t3",
+    "t4", "t5", "t6", "t7", "t8", "ce", "a1", "a2", "q1", "q2", "q3", "q4", "q5",
+    "q6", "q7", "q8", "q9", "qa", "qb", "qc", "c1", "c2", "c3", "c4",
+};
+
+TEST_F(Etapa, TextRoundTripIsExact) {
+    std::mt19937 azar(14);
+    codigos aleatoria(260);
+    for (std::int16_t& v : aleatoria) v = static_cast<std::int16_t>(azar());
+    codigos todos(260);
+    for (int k = 0; k < 260; ++k) todos[k] = static_cast<std::int16_t>(k % 37);
+    struct caso {
+        const char* nombre;
+        codigos c;
+    };
+    const caso casos[] = {
+        {"empty", codigos(260, 0)},
+        {"full", codigos(260, 10)},
+        {"every code", todos},
+        {"outside the table", codigos{37, -1, -32768, 32767, 1000, 255, 256, -256}},
+        {"random bytes", aleatoria},
+    };
+    for (caso k : casos) {
+        SCOPED_TRACE(k.nombre);
+        k.c.resize(260, 21);
+        const fs::path stage = dir() / "etapa1.001", texto = dir() / "etapa1.txt", vuelta = dir() / "vuelta";
+        escribe(stage, bytes_de(k.c));
+        const salida s = etapa("texto " + q(stage), dir());
+        ASSERT_EQ(s.estado, 0) << s.errores;
+        // The text: the format line, then each row's cells, tokens or numbers.
+        std::string esperado = "quorrel-etapa 1\n";
+        for (int r = 0; r < 13; ++r) {
+            for (int col = 0; col < 20; ++col) {
+                const std::int16_t v = k.c[static_cast<std::size_t>(r * 20 + col)];
+                esperado += (col ? " " : "") + (v >= 0 && v <= 36 ? std::string(TOKENS[v]) : std::to_string(v));
+            }
+            esperado += "\n";
+        }
+        EXPECT_EQ(s.fuera, esperado);
+        escribe(texto, s.fuera);
+        const salida d = etapa("desde-texto " + q(texto) + " " + q(vuelta), dir());
+        ASSERT_EQ(d.estado, 0) << d.errores;
+        EXPECT_EQ(lee(vuelta), bytes_de(k.c));
+    }
+}
+
+TEST_F(Etapa, TextWithLooseSpacingAndLineEndsReadsTheSame) {
+    // Runs of blanks, blanks at either end, DOS line ends, blank lines after the grid, and
+    // numbers where tokens would do all mean the same cells.
+    std::string texto = "quorrel-etapa 1\r\n";
+    for (int r = 0; r < 13; ++r) {
+        texto += r == 0 ? "  ho   m1" : " ..  2";
+        for (int i = 0; i < 18; ++i) texto += " 0";
+        texto += "  \r\n";
+    }
+    texto += "\n  \n";
+    escribe(dir() / "in.txt", texto);
+    const salida s = etapa("desde-texto " + q(dir() / "in.txt") + " " + q(dir() / "out"), dir());
+    ASSERT_EQ(s.estado, 0) << s.errores;
+    codigos c(260, 0);
+    c[0] = 1;
+    for (int r = 0; r < 13; ++r) c[static_cast<std::size_t>(r * 20 + 1)] = 2;
+    EXPECT_EQ(lee(dir() / "out"), bytes_de(c));
+}
+
+std::string fila(const std::string& celda, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += (i ? " " : "") + celda;
+    return s;
+}
+
+TEST_F(Etapa, MalformedTextIsRefusedNamingLineAndColumnAndWritesNothing) {
+    const std::string buena = fila("..", 20);
+    const auto texto = [&](int fila_mala, const std::string& linea) {
+        std::string t = "quorrel-etapa 1\n";
+        for (int r = 0; r < 13; ++r) t += (r == fila_mala ? linea : buena) + "\n";
+        return t;
+    };
+    struct caso {
+        const char* que;
+        std::string texto;
+        const char* lugar;
+    };
+    const caso casos[] = {
+        {"no format line", buena + "\n", ":1:1: "},
+        {"another format", "quorrel-etapa 2\n" + buena, ":1:1: "},
+        {"empty", "", ":1:1: "},
+        {"unknown token", texto(2, ".. .. zz" + fila("..", 17)), ":4:7: "},
+        {"code too large", texto(0, "40000 " + fila("..", 19)), ":2:1: "},
+        {"a lone minus", texto(12, fila("..", 19) + " -"), ":14:58: "},
+        {"too few cells", texto(5, fila("..", 19)), ":7:57: "},
+        {"too many cells", texto(5, fila("..", 20) + " ho"), ":7:61: "},
+        {"a row missing", texto(99, "").substr(0, 16 + 12 * 60), ":14:1: "},
+        {"text after the grid", texto(99, "") + "ho\n", ":15:1: "},
+        {"a tab between cells", texto(1, ".." + std::string("\t") + fila("..", 19)), ":3:1: "},
+    };
+    const fs::path out = dir() / "etapa2.001";
+    escribe(out, "old");
+    for (const caso& k : casos) {
+        SCOPED_TRACE(k.que);
+        escribe(dir() / "in.txt", k.texto);
+        const salida s = etapa("desde-texto " + q(dir() / "in.txt") + " " + q(out), dir());
+        EXPECT_EQ(s.estado, 1);
+        EXPECT_EQ(lineas(s.errores), 1) << s.errores;
+        EXPECT_EQ(s.errores.rfind((dir() / "in.txt").string() + k.lugar, 0), 0u) << s.errores;
+        EXPECT_EQ(lee(out), "old");
+    }
+}
+
+TEST_F(Etapa, RevisaReportsEachProblemWithFileRowColumnAndCode) {
+    codigos buena(260, 0);
+    buena[0] = 21;
+    buena[259] = 36;
+    codigos fuera = buena;
+    fuera[2 * 20 + 4] = 40;
+    fuera[12 * 20 + 0] = -3;
+    codigos dos = buena;
+    dos[5 * 20 + 7] = 32;
+    struct caso {
+        const char* nombre;
+        std::string bytes;
+        std::vector<std::string> problemas; // what each line holds after "FILE: "
+    };
+    const caso casos[] = {
+        {"good", bytes_de(buena), {}},
+        {"short", bytes_de(buena).substr(0, 518), {"518 bytes, a stage file has 520"}},
+        {"odd", bytes_de(buena).substr(0, 519), {"519 bytes, a stage file has 520"}},
+        {"long", bytes_de(buena) + "xy", {"522 bytes, a stage file has 520"}},
+        {"out of range", bytes_de(fuera),
+         {"row 3, column 5: code 40 is not a tile (0 to 36)", "row 13, column 1: code -3 is not a tile (0 to 36)"}},
+        {"two creatures", bytes_de(dos),
+         {"row 6, column 8: code 32 is a second creature (the first is at row 1, column 1)"}},
+    };
+    for (const caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const fs::path f = dir() / "etapa3.001";
+        escribe(f, k.bytes);
+        const salida s = etapa("revisa " + q(f), dir());
+        EXPECT_EQ(s.estado, k.problemas.empty() ? 0 : 1);
+        std::string esperado;
+        for (const std::string& p : k.problemas) esperado += f.string() + ": " + p + "\n";
+        EXPECT_EQ(s.errores, esperado);
+        EXPECT_EQ(s.fuera, "");
+    }
+    // Several files: every bad one is named, the good ones are silent; a missing file is one.
+    escribe(dir() / "a.001", bytes_de(buena));
+    escribe(dir() / "b.001", bytes_de(dos));
+    const salida s = etapa("revisa " + q(dir() / "a.001") + " " + q(dir() / "b.001") + " " + q(dir() / "c.001"), dir());
+    EXPECT_EQ(s.estado, 1);
+    EXPECT_EQ(lineas(s.errores), 2) << s.errores;
+    EXPECT_EQ(s.errores.find((dir() / "a.001").string()), std::string::npos);
+    EXPECT_NE(s.errores.find((dir() / "b.001").string() + ": row 6, column 8"), std::string::npos);
+    EXPECT_NE(s.errores.find((dir() / "c.001").string() + ": cannot open"), std::string::npos);
+    EXPECT_EQ(etapa("revisa " + q(dir() / "a.001") + " " + q(dir() / "a.001"), dir()).estado, 0);
+}
+
+TEST_F(Etapa, UsageErrorsAreOneLineWithStatusTwo) {
+    escribe(dir() / "e.001", bytes_de(codigos(260, 0)));
+    const std::string e = q(dir() / "e.001"), o = q(dir() / "o.png");
+    const std::string casos[] = {
+        "",
+        "dibuja " + e,
+        "png " + e,
+        "png " + e + " " + o + " extra",
+        "png " + e + " " + o + " -e 0",
+        "png " + e + " " + o + " -e 17",
+        "png " + e + " " + o + " -e dos",
+        "png " + e + " " + o + " -e",
+        "png " + e + " " + o + " -x 1",
+        "png " + e + " " + o + " -e 2 -e 3",
+        "hoja " + o,
+        "hoja " + o + " " + e + " -c 0",
+        "hoja " + o + " " + e + " -e 5",
+        "texto",
+        "texto " + e + " " + e,
+        "desde-texto " + e,
+        "revisa",
+    };
+    for (const std::string& args : casos) {
+        SCOPED_TRACE(args);
+        const salida s = etapa(args, dir());
+        EXPECT_EQ(s.estado, 2);
+        EXPECT_EQ(lineas(s.errores), 1) << s.errores;
+        EXPECT_TRUE(s.errores.rfind("usage: etapa", 0) == 0 || s.errores.rfind("etapa: ", 0) == 0) << s.errores;
+        EXPECT_FALSE(fs::exists(dir() / "o.png"));
+    }
+}
+
+TEST_F(Etapa, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
+    escribe(dir() / "buena.001", bytes_de(codigos(260, 1)));
+    escribe(dir() / "corta.001", std::string(100, '\0'));
+    escribe(dir() / "viejo.png", "old");
+    struct caso {
+        std::string args;
+        std::string nombrado; // the file the one line names
+        fs::path salida;
+    };
+    const caso casos[] = {
+        {"png " + q(dir() / "corta.001") + " " + q(dir() / "viejo.png"), (dir() / "corta.001").string(), dir() / "viejo.png"},
+        {"png " + q(dir() / "falta.001") + " " + q(dir() / "viejo.png"), (dir() / "falta.001").string(), dir() / "viejo.png"},
+        {"png " + q(dir() / "buena.001") + " " + q(dir() / "no" / "x.png"), (dir() / "no" / "x.png").string(), dir() / "no" / "x.png"},
+        {"png " + q(dir() / "buena.001") + " " + q(dir() / "viejo.png") + " -d " + q(dir() / "nada"), (dir() / "nada").string(), dir() / "viejo.png"},
+        {"hoja " + q(dir() / "viejo.png") + " " + q(dir() / "buena.001") + " " + q(dir() / "corta.001"), (dir() / "corta.001").string(), dir() / "viejo.png"},
+        {"texto " + q(dir() / "corta.001"), (dir() / "corta.001").string(), {}},
+        {"desde-texto " + q(dir() / "falta.txt") + " " + q(dir() / "viejo.png"), (dir() / "falta.txt").string(), dir() / "viejo.png"},
+    };
+    for (const caso& k : casos) {
+        SCOPED_TRACE(k.args);
+        const salida s = etapa(k.args, dir());
+        EXPECT_EQ(s.estado, 1);
+        EXPECT_EQ(lineas(s.errores), 1) << s.errores;
+        EXPECT_EQ(s.errores.rfind(k.nombrado + ": ", 0), 0u) << s.errores;
+        EXPECT_EQ(s.fuera, "");
+        if (k.salida == dir() / "viejo.png") {
+            EXPECT_EQ(lee(k.salida), "old");
+        } else if (!k.salida.empty()) {
+            EXPECT_FALSE(fs::exists(k.salida));
+        }
+    }
+    // A read-only output is not replaced either, and nothing is left beside it.
+    fs::permissions(dir() / "viejo.png", fs::perms::owner_read);
+    const salida s = etapa("png " + q(dir() / "buena.001") + " " + q(dir() / "viejo.png"), dir());
+    EXPECT_EQ(s.estado, 1);
+    EXPECT_EQ(lee(dir() / "viejo.png"), "old");
+    int entradas = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir())) ++entradas;
+    EXPECT_EQ(entradas, 3);
+}
+
+TEST_F(Etapa, HojaLaysOutEachStageAsItsPngWithItsNameUnder) {
+    const fs::path fotos = QUORREL_PICTURES;
+    codigos a(260, 1), b(260, 0);
+    b[0] = 10;
+    b[259] = 21;
+    escribe(dir() / "etapa1.001", bytes_de(a));
+    escribe(dir() / "etapa22.001", bytes_de(b));
+    const auto png_de = [&](const char* nombre, int escala) {
+        const fs::path out = dir() / "una.png";
+        EXPECT_EQ(etapa("png " + q(dir() / nombre) + " " + q(out) + " -d " + q(fotos) + " -e " + std::to_string(escala), dir()).estado, 0);
+        png::imagen img;
+        EXPECT_EQ(png::lee(out.string(), img), "");
+        fs::remove(out);
+        return img;
+    };
+    struct caso {
+        std::string opciones;
+        int ancho_etapa, alto_etapa, columnas;
+        int paso; // sheet pixel x holds the stage's pixel paso * x (4 for a quarter), or x / -paso
+    };
+    const caso casos[] = {{"", 160, 104, 2, 4}, {"-e 1 -c 1", 640, 416, 1, -1}, {"-e 2 -c 5", 1280, 832, 2, -2}};
+    const png::imagen pa = png_de("etapa1.001", 1), pb = png_de("etapa22.001", 1);
+    for (const caso& k : casos) {
+        SCOPED_TRACE(k.opciones);
+        const fs::path hoja = dir() / "hoja.png";
+        const salida s = etapa("hoja " + q(hoja) + " " + q(dir() / "etapa1.001") + " " + q(dir() / "etapa22.001") + " -d " + q(fotos) + " " + k.opciones, dir());
+        ASSERT_EQ(s.estado, 0) << s.errores;
+        png::imagen h;
+        ASSERT_EQ(png::lee(hoja.string(), h), "");
+        fs::remove(hoja);
+        const int ancho_celda = h.ancho / k.columnas;
+        const int filas = 2 / k.columnas;
+        ASSERT_EQ(h.alto % filas, 0);
+        const int alto_celda = h.alto / filas;
+        EXPECT_GE(ancho_celda, k.ancho_etapa + 16);
+        EXPECT_GE(alto_celda, k.alto_etapa + 16 + 8);
+        const png::imagen* fuentes[] = {&pa, &pb};
+        for (int i = 0; i < 2; ++i) {
+            const int cx = i % k.columnas * ancho_celda, cy = i / k.columnas * alto_celda;
+            const int x0 = cx + (ancho_celda - k.ancho_etapa) / 2, y0 = cy + 8;
+            int distintos = 0;
+            for (int y = 0; y < k.alto_etapa; ++y)
+                for (int x = 0; x < k.ancho_etapa; ++x) {
+                    const int xs = k.paso > 0 ? k.paso * x : x / -k.paso, ys = k.paso > 0 ? k.paso * y : y / -k.paso;
+                    distintos += h.pixeles[static_cast<std::size_t>(y0 + y) * h.ancho + x0 + x] !=
+                                 fuentes[i]->pixeles[static_cast<std::size_t>(ys) * 640 + xs];
+                }
+            EXPECT_EQ(distintos, 0) << "stage " << i;
+            // The name, light on the sheet's dark ground, under the stage and no wider than
+            // the cell; the longer name takes more of it.
+            int claros = 0, izquierda = h.ancho, derecha = 0;
+            for (int y = y0 + k.alto_etapa; y < cy + alto_celda; ++y)
+                for (int x = cx; x < cx + ancho_celda; ++x)
+                    if ((h.pixeles[static_cast<std::size_t>(y) * h.ancho + x] & 0xFFFFFF) == 0xF0F0F0) {
+                        ++claros;
+                        izquierda = std::min(izquierda, x);
+                        derecha = std::max(derecha, x);
+                    }
+            EXPECT_GT(claros, 30) << "stage " << i;
+            const int ancho_nombre = derecha - izquierda + 1;
+            EXPECT_GT(ancho_nombre, i == 0 ? 50 : 60);
+            EXPECT_LT(ancho_nombre, i == 0 ? 80 : 90);
+            EXPECT_LE(std::abs((izquierda + derecha) / 2 - (cx + ancho_celda / 2)), 2);
+        }
+    }
+}
+
+} // namespace
