@@ -46,18 +46,61 @@ std::string escribe(const std::string& ruta, const imagen& img, bool con_alfa) {
     return {};
 }
 
-std::string codifica(const imagen& img, std::vector<std::uint8_t>& archivo, bool con_alfa) {
-    const std::vector<std::uint8_t> bytes = muestras(img, con_alfa);
-    png_image imagen_png = cabecera(img, con_alfa);
-    png_alloc_size_t largo = 0;
-    // The first call only measures; the second writes into a buffer of that size.
-    if (png_image_write_get_memory_size(imagen_png, largo, 0, bytes.data(), 0, nullptr)) {
-        archivo.resize(largo);
-        if (png_image_write_to_memory(&imagen_png, archivo.data(), &largo, 0, bytes.data(), 0,
-                                      nullptr)) {
-            archivo.resize(largo);
-            return {};
+namespace {
+
+// The picture as indices into at most 256 colours (RGB, 3 bytes each); false when it has more.
+bool indexa(const imagen& img, bool con_alfa, std::vector<std::uint8_t>& indices,
+            std::vector<std::uint8_t>& paleta) {
+    std::vector<std::uint32_t> colores;
+    indices.resize(img.pixeles.size());
+    const std::uint32_t mascara = con_alfa ? 0xFFFFFFFFu : 0xFFFFFFu;
+    std::uint32_t ultimo = 0;
+    std::size_t indice_ultimo = 256;
+    for (std::size_t i = 0; i < img.pixeles.size(); ++i) {
+        const std::uint32_t p = img.pixeles[i] & mascara;
+        if (indice_ultimo == 256 || p != ultimo) {
+            std::size_t n = 0;
+            while (n < colores.size() && colores[n] != p) ++n;
+            if (n == colores.size()) {
+                if (n == 256) return false;
+                colores.push_back(p);
+            }
+            ultimo = p;
+            indice_ultimo = n;
         }
+        indices[i] = static_cast<std::uint8_t>(indice_ultimo);
+    }
+    paleta.clear();
+    for (std::uint32_t c : colores) {
+        paleta.push_back(static_cast<std::uint8_t>(c >> 16));
+        paleta.push_back(static_cast<std::uint8_t>(c >> 8));
+        paleta.push_back(static_cast<std::uint8_t>(c));
+        if (con_alfa) paleta.push_back(static_cast<std::uint8_t>(c >> 24));
+    }
+    return true;
+}
+
+} // namespace
+
+std::string codifica(const imagen& img, std::vector<std::uint8_t>& archivo, bool con_alfa) {
+    std::vector<std::uint8_t> indices, paleta;
+    png_image imagen_png = cabecera(img, con_alfa);
+    std::vector<std::uint8_t> bytes;
+    const void* mapa = nullptr;
+    if (indexa(img, con_alfa, indices, paleta)) {
+        imagen_png.format = con_alfa ? PNG_FORMAT_RGBA_COLORMAP : PNG_FORMAT_RGB_COLORMAP;
+        imagen_png.colormap_entries = static_cast<png_uint_32>(paleta.size() / (con_alfa ? 4 : 3));
+        bytes.swap(indices);
+        mapa = paleta.data();
+    } else {
+        bytes = muestras(img, con_alfa);
+    }
+    // Room for the largest file such a picture can make, so it is compressed only once.
+    png_alloc_size_t largo = PNG_IMAGE_PNG_SIZE_MAX(imagen_png);
+    archivo.resize(largo);
+    if (png_image_write_to_memory(&imagen_png, archivo.data(), &largo, 0, bytes.data(), 0, mapa)) {
+        archivo.resize(largo);
+        return {};
     }
     std::string error = std::string("cannot make PNG: ") + imagen_png.message;
     png_image_free(&imagen_png);

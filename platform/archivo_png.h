@@ -15,8 +15,9 @@ struct imagen {
 
 // Writes an 8-bit RGB PNG (alpha dropped), or RGBA when `con_alfa`. Empty error on success.
 std::string escribe(const std::string& ruta, const imagen& img, bool con_alfa = false);
-// The same PNG file's bytes, in memory, for a caller that writes them its own way. Empty
-// error on success.
+// A PNG file's bytes, in memory, for a caller that writes them its own way: a palette PNG
+// when the picture has at most 256 colours (much smaller and quicker to make), else RGB (or
+// RGBA when `con_alfa`). Read back, it holds the same pixels. Empty error on success.
 std::string codifica(const imagen& img, std::vector<std::uint8_t>& archivo, bool con_alfa = false);
 // Reads any PNG into 8-bit RGBA. Empty error on success.
 std::string lee(const std::string& ruta, imagen& img);

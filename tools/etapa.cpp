@@ -100,7 +100,7 @@ class buscador_dibujos {
 
   private:
     std::string carpeta_dada_;
-    std::map<std::string, etapas::dibujos> cargados_;
+    std::map<std::string, etapas::dibujos> cargados_; // by folder
 };
 
 int a_png(const std::vector<std::string>& args) {
@@ -112,8 +112,8 @@ int a_png(const std::vector<std::string>& args) {
     etapa e{};
     if (std::string error = etapas::lee_etapa(a.libres[0], e); !error.empty()) return falla(error);
     etapas::prepara_maquina();
-    etapas::dibuja_etapa(e, buscador.para(a.libres[0]));
-    if (std::string error = etapas::escribe_png(a.libres[1], etapas::area_de_etapa(escala));
+    const etapas::dibujos& d = buscador.para(a.libres[0]);
+    if (std::string error = etapas::escribe_png(a.libres[1], etapas::dibuja_etapa(e, d, escala));
         !error.empty())
         return falla(error);
     return 0;

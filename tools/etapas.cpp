@@ -56,20 +56,6 @@ std::string lee_etapa(const std::string& ruta, etapa& e) {
     return {};
 }
 
-int carga_dibujos(const std::string& carpeta, dibujos& d) {
-    // The folder becomes drive C:, so a picture is found under the name the editor asks for
-    // exactly as the editor finds it (without regard to case, in 8.3 form).
-    ::setenv("QUORREL_C", carpeta.c_str(), 1);
-    maquina::reinicia_unidades();
-    int hallados = 0;
-    for (std::int16_t codigo = 0; codigo <= ULTIMO_CODIGO; ++codigo) {
-        char nombre[20];
-        d.hay[codigo] = icono_de_codigo(codigo, nombre) && lee_icono(nombre, d.imagen[codigo]);
-        if (codigo > 0 && d.hay[codigo]) ++hallados;
-    }
-    return hallados;
-}
-
 void prepara_maquina() {
     maquina::sin_ventana::prepara_guion("");
     maquina::arranca_con(maquina::backend_sin_ventana(), true);
@@ -77,30 +63,70 @@ void prepara_maquina() {
     initgraph(&controlador, &modo, "");
 }
 
-void dibuja_etapa(const etapa& e, const dibujos& d) {
+int carga_dibujos(const std::string& carpeta, dibujos& d) {
+    // The folder becomes drive C:, so each picture is found under the name the editor asks
+    // for exactly as the editor finds it.
+    ::setenv("QUORREL_C", carpeta.c_str(), 1);
+    maquina::reinicia_unidades();
+    // Each cell is drawn once, side by side along the top of the screen, and read back
+    // through the machine's colour path, as a shot of the editor reads its screen.
+    int hallados = 0;
     setfillstyle(RELLENO_SOLIDO, 0);
-    for (int r = 0; r < FILAS; ++r)
-        for (int c = 0; c < COLUMNAS; ++c) {
-            const int x = x_de_columna(c), y = y_de_fila(r);
-            bar(x, y, x + LADO_CELDA - 1, y + LADO_CELDA - 1);
-            const std::int16_t codigo = e.matriz[r][c];
-            if (codigo >= 0 && codigo <= ULTIMO_CODIGO && d.hay[codigo])
-                dibuja_registro(x, y, d.imagen[codigo]);
+    bar(0, 0, ANCHO_PANTALLA - 1, 2 * LADO_CELDA);
+    for (std::int16_t codigo = 0; codigo <= ULTIMO_CODIGO; ++codigo) {
+        const int x = codigo % COLUMNAS * LADO_CELDA, y = codigo / COLUMNAS * LADO_CELDA;
+        char nombre[20];
+        reg imagen;
+        if (icono_de_codigo(codigo, nombre) && lee_icono(nombre, imagen)) {
+            dibuja_registro(x, y, imagen);
+            if (codigo > 0) ++hallados;
         }
-}
-
-png::imagen area_de_etapa(int escala) {
+    }
     std::vector<std::uint32_t> rgb;
     int ancho = 0, alto = 0;
     maquina::imagen_actual(rgb, ancho, alto);
+    for (int codigo = 0; codigo <= ULTIMO_CODIGO; ++codigo) {
+        const int x = codigo % COLUMNAS * LADO_CELDA, y = codigo / COLUMNAS * LADO_CELDA;
+        for (int i = 0; i < LADO_CELDA; ++i)
+            for (int j = 0; j < LADO_CELDA; ++j)
+                d.celda[codigo][i * LADO_CELDA + j] =
+                    0xFF000000u | rgb[static_cast<std::size_t>(y + i) * ANCHO_PANTALLA + x + j];
+    }
+    d.fondo = 0xFF000000u | rgb[rgb.size() - 1]; // never drawn on: the cleared screen
+    return hallados;
+}
+
+void area_de_etapa(const etapa& e, const dibujos& d, std::vector<std::uint32_t>& area) {
+    area.assign(static_cast<std::size_t>(ANCHO_PANTALLA) * ALTO_AREA_REJILLA, d.fondo);
+    for (int r = 0; r < FILAS; ++r)
+        for (int c = 0; c < COLUMNAS; ++c) {
+            const std::int16_t codigo = e.matriz[r][c];
+            const std::uint32_t* celda = d.celda[codigo >= 0 && codigo <= ULTIMO_CODIGO ? codigo : 0];
+            const int x = x_de_columna(c), y = y_de_fila(r);
+            const int ancho = std::min(LADO_CELDA, ANCHO_PANTALLA - x);
+            const int alto = std::min(LADO_CELDA, ALTO_AREA_REJILLA - y);
+            for (int i = 0; i < alto; ++i)
+                std::copy(celda + i * LADO_CELDA, celda + i * LADO_CELDA + ancho,
+                          &area[static_cast<std::size_t>(y + i) * ANCHO_PANTALLA + x]);
+        }
+}
+
+png::imagen dibuja_etapa(const etapa& e, const dibujos& d, int escala) {
+    std::vector<std::uint32_t> area;
+    area_de_etapa(e, d, area);
     png::imagen img;
     img.ancho = ANCHO_PANTALLA * escala;
     img.alto = ALTO_AREA_REJILLA * escala;
+    if (escala == 1) {
+        img.pixeles.swap(area);
+        return img;
+    }
     img.pixeles.resize(static_cast<std::size_t>(img.ancho) * img.alto);
-    for (int y = 0; y < img.alto; ++y)
-        for (int x = 0; x < img.ancho; ++x)
-            img.pixeles[static_cast<std::size_t>(y) * img.ancho + x] =
-                0xFF000000u | rgb[static_cast<std::size_t>(y / escala) * ANCHO_PANTALLA + x / escala];
+    for (int y = 0; y < img.alto; ++y) {
+        std::uint32_t* fila = &img.pixeles[static_cast<std::size_t>(y) * img.ancho];
+        const std::uint32_t* fuente = &area[static_cast<std::size_t>(y / escala) * ANCHO_PANTALLA];
+        for (int x = 0; x < img.ancho; ++x) fila[x] = fuente[x / escala];
+    }
     return img;
 }
 
@@ -182,20 +208,16 @@ png::imagen hoja(const std::vector<pieza_hoja>& piezas, const std::vector<const 
     h.ancho = columnas * ancho_celda;
     h.alto = std::max(1, filas) * alto_celda;
     h.pixeles.assign(static_cast<std::size_t>(h.ancho) * h.alto, FONDO_HOJA);
-    std::vector<std::uint32_t> rgb;
+    std::vector<std::uint32_t> area;
     for (int k = 0; k < n; ++k) {
         const int cx = k % columnas * ancho_celda, cy = k / columnas * alto_celda;
         const int x0 = cx + (ancho_celda - ancho_etapa) / 2, y0 = cy + MARGEN;
-        dibuja_etapa(piezas[static_cast<std::size_t>(k)].e, *de_cada[static_cast<std::size_t>(k)]);
-        int ancho = 0, alto = 0;
-        maquina::imagen_actual(rgb, ancho, alto);
+        area_de_etapa(piezas[static_cast<std::size_t>(k)].e, *de_cada[static_cast<std::size_t>(k)], area);
         for (int y = 0; y < alto_etapa; ++y) {
-            const int ys = escala == 0 ? 4 * y : y / escala;
+            const std::uint32_t* fuente =
+                &area[static_cast<std::size_t>(escala == 0 ? 4 * y : y / escala) * ANCHO_PANTALLA];
             std::uint32_t* fila = &h.pixeles[static_cast<std::size_t>(y0 + y) * h.ancho + x0];
-            for (int x = 0; x < ancho_etapa; ++x) {
-                const int xs = escala == 0 ? 4 * x : x / escala;
-                fila[x] = 0xFF000000u | rgb[static_cast<std::size_t>(ys) * ANCHO_PANTALLA + xs];
-            }
+            for (int x = 0; x < ancho_etapa; ++x) fila[x] = fuente[escala == 0 ? 4 * x : x / escala];
         }
         const letrero& l = letreros[static_cast<std::size_t>(k)];
         const int nx = cx + (ancho_celda - l.ancho) / 2, ny = y0 + alto_etapa + SEPARACION_NOMBRE;

@@ -19,23 +19,26 @@ namespace etapas {
 // A stage file's bytes, whole: exactly 520 of them.
 std::string lee_etapa(const std::string& ruta, etapa& e);
 
-// The pictures of tile codes 0 to 36, read once from a host folder by the names the editor
-// gives them (looked up as the editor looks them up). A code whose picture is missing (0's
-// "ninguno" always is) draws as black.
+// How the cell of each tile code 0 to 36 looks, drawn on the machine's screen with the
+// editor's own pieces: a black square with the code's picture (its file named by the
+// editor's table, read and drawn as the editor reads and draws it) over it; RGB, row by row.
+// A code outside 0 to 36 looks like the cell of a fresh grid, which is that of code 0.
 struct dibujos {
-    reg imagen[ULTIMO_CODIGO + 1];
-    bool hay[ULTIMO_CODIGO + 1];
+    std::uint32_t celda[ULTIMO_CODIGO + 1][LADO_CELDA * LADO_CELDA];
+    std::uint32_t fondo; // the screen outside the cells
 };
-// Returns how many of the tile pictures (codes 1 to 36) it found.
-int carga_dibujos(const std::string& carpeta, dibujos& d);
-
 // Starts the machine afresh without any window, in graphics mode.
 void prepara_maquina();
-// Draws the stage's grid on the machine's screen as the editor shows it after opening it:
-// every cell black, with its code's picture over it; a code outside 0 to 36 stays black.
-void dibuja_etapa(const etapa& e, const dibujos& d);
-// The grid's area of the machine's screen (640 x 416), each pixel made `escala` times larger.
-png::imagen area_de_etapa(int escala);
+// Reads the pictures from a host folder, looked up as the editor looks them up (without
+// regard to case, in 8.3 form), and draws the cells on the machine's screen. Returns how many
+// tile pictures (codes 1 to 36) it found; a missing one leaves its cell black.
+int carga_dibujos(const std::string& carpeta, dibujos& d);
+
+// The grid's area (640 x 416) as the editor shows the stage after opening it in a fresh
+// editor, RGB row by row: black around the cells, the last column clipped.
+void area_de_etapa(const etapa& e, const dibujos& d, std::vector<std::uint32_t>& area);
+// The same, each pixel made `escala` times larger.
+png::imagen dibuja_etapa(const etapa& e, const dibujos& d, int escala);
 
 // Write through the safe whole-file write: on failure nothing changes on disk.
 std::string escribe_archivo(const std::string& ruta, const void* datos, std::size_t largo);
