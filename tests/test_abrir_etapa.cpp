@@ -118,6 +118,39 @@ TEST_F(AbrirEtapa, AShortFileFillsTheRecordFromItsStart) {
     EXPECT_EQ(pixel_de_celda(13 * 5 + 5), 12);
 }
 
+// A file of odd length ends in the low byte of an entry: that byte replaces the entry's low
+// byte and its high byte stays what the record held, so the entry's code is seen whole.
+TEST_F(AbrirEtapa, AFileOfOddLengthChangesOnlyTheLowByteOfItsLastEntry) {
+    struct caso {
+        const char* nombre;
+        std::size_t largo; // of the file: the entry it cuts in half follows
+        int fila, columna;
+        std::int16_t antes;
+        unsigned char bajo;
+        std::int16_t despues;
+        std::int16_t celda; // the cell's code afterwards: a code outside the table leaves it
+    };
+    const caso casos[] = {
+        {"second entry, high byte 1", 3, 0, 1, 0x0100, 18, 0x0112, 0},
+        {"last entry, high byte 0xFF", 519, 12, 19, -1, 0x05, static_cast<std::int16_t>(0xFF05), 0},
+        {"last entry, a tile again", 519, 12, 19, 0x0000, 33, 33, 33},
+        {"middle entry, high byte 0x7F", 2 * 130 + 1, 6, 10, 0x7F00, 0x21, 0x7F21, 0},
+    };
+    for (const caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        std::vector<char> bytes(k.largo, 0);
+        bytes[k.largo - 1] = static_cast<char>(k.bajo);
+        escribe_bytes("ETAPA0.001", bytes);
+        arranca("key esc\n");
+        mietapa.matriz[k.fila][k.columna] = k.antes;
+        mietapa.matriz[12][18] = 19; // past the end of every file here but the 519-byte one
+        EXPECT_EQ(abrir_etapa(nullptr), 'z');
+        EXPECT_EQ(mietapa.matriz[k.fila][k.columna], k.despues);
+        EXPECT_EQ(arreglo[13 * k.columna + k.fila].inttag2, k.celda);
+        EXPECT_EQ(mietapa.matriz[12][18], k.largo > 2 * 259 ? 0 : 19);
+    }
+}
+
 TEST_F(AbrirEtapa, NoStageToOpenLeavesTheGridAsItWas) {
     arranca("key esc\n", {7});
     mietapa.matriz[0][0] = 33;

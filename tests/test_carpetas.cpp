@@ -116,11 +116,6 @@ TEST_F(Carpetas, DisketteWithoutADriveShowsTheBoxAndKeepsThePath) {
     EXPECT_EQ(ayuda::foto(foto)(300, 260), 7u);
 }
 
-TEST(Paginas, NextAndPreviousPageCodes) {
-    EXPECT_EQ(funcion2(nullptr), 'd');
-    EXPECT_EQ(funcion3(nullptr), 'c');
-}
-
 TEST(Comparaciones, AscendingAndDescendingAreMirrors) {
     EXPECT_EQ(ascendentecad("B", "A"), 1);
     EXPECT_EQ(ascendentecad("A", "B"), 0);

@@ -103,6 +103,31 @@ TEST_F(Dialogo, PagesOfThirtyForwardAndBack) {
     }
 }
 
+// Back from a short last page the page before is whole again: every one of its 30 entries
+// answers, the last one too. Esc after the click ends the dialog should the click find nothing.
+TEST_F(Dialogo, BackFromAShortLastPageShowsAWholePage) {
+    for (int k = 0; k < 64; ++k) {
+        char nombre[16];
+        std::snprintf(nombre, sizeof nombre, "F%02d.DAT", k);
+        archivo(nombre);
+    }
+    const std::string hasta_la_ultima = std::string(SIGUIENTE) + SIGUIENTE;
+    struct caso {
+        std::string guion;
+        const char* elegido;
+    } casos[] = {
+        {hasta_la_ultima + ATRAS + clic_en_entrada(29) + "key esc\n", "C:\\F59.DAT"},
+        {hasta_la_ultima + ATRAS + clic_en_entrada(4) + "key esc\n", "C:\\F34.DAT"},
+        {hasta_la_ultima + SIGUIENTE + ATRAS + clic_en_entrada(17) + "key esc\n", "C:\\F47.DAT"},
+        {hasta_la_ultima + ATRAS + SIGUIENTE + clic_en_entrada(3) + "key esc\n", "C:\\F63.DAT"},
+    };
+    for (const caso& k : casos) {
+        SCOPED_TRACE(k.guion);
+        corre(k.guion, "F*.*");
+        EXPECT_STREQ(nom_arch_open, k.elegido);
+    }
+}
+
 TEST_F(Dialogo, EntersAFolderAndComesBackUp) {
     fs::create_directories(c / "JUEGOS");
     std::ofstream(c / "JUEGOS" / "ETAPA1.001") << "x";

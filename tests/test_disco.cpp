@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -187,6 +188,89 @@ TEST_F(Disco, DeDosNombresQueSoloDifierenEnMayusculasValeElPrimeroEnOrdenDeBytes
         EXPECT_EQ(lee(c / primero), "nuevo");
         EXPECT_EQ(nombres(c).size(), hosts.size());
     }
+}
+
+// Of two case twins the listing gives the name, the size, the date and the attribute of the
+// same host file, the first in byte order, whichever the folder lists first.
+TEST_F(Disco, DeDosGemelosElListadoDaTamanoFechaYAtributoDelMismoArchivo) {
+    struct gemelo {
+        const char* host;
+        const char* contenido;
+        int dia;       // of March 2024
+        bool lectura;  // read-only
+    };
+    const std::vector<std::vector<gemelo>> casos = {
+        {{"ETAPA1.001", "12345", 3, true}, {"etapa1.001", "1", 20, false}},
+        {{"etapa1.001", "1", 20, false}, {"Etapa1.001", "1234567", 9, true}},
+    };
+    for (const std::vector<gemelo>& gemelos : casos) {
+        SCOPED_TRACE(gemelos.front().host);
+        fs::remove_all(c);
+        fs::create_directories(c);
+        for (const gemelo& g : gemelos) {
+            escribe(c / g.host, g.contenido);
+            std::tm t{};
+            t.tm_year = 2024 - 1900, t.tm_mon = 2, t.tm_mday = g.dia, t.tm_hour = 10;
+            t.tm_isdst = -1;
+            const utimbuf cuando{std::mktime(&t), std::mktime(&t)};
+            ::utime((c / g.host).c_str(), &cuando);
+            if (g.lectura) ::chmod((c / g.host).c_str(), 0444);
+        }
+        const gemelo& primero = *std::min_element(
+            gemelos.begin(), gemelos.end(),
+            [](const gemelo& x, const gemelo& y) { return std::string(x.host) < y.host; });
+        dos::find_t f;
+        ASSERT_EQ(dos::_dos_findfirst("ETAPA1.*", 0, &f), 0u);
+        EXPECT_STREQ(f.name, "ETAPA1.001");
+        EXPECT_EQ(f.size, static_cast<std::int32_t>(std::strlen(primero.contenido)));
+        EXPECT_EQ(f.wr_date, (44 << 9) | (3 << 5) | primero.dia);
+        EXPECT_EQ(f.attrib, primero.lectura ? 33 : 32);
+        EXPECT_NE(dos::_dos_findnext(&f), 0u);
+        EXPECT_EQ(lee_dos("ETAPA1.001"), primero.contenido);
+        for (const gemelo& g : gemelos) ::chmod((c / g.host).c_str(), 0644);
+    }
+}
+
+// n with tilde in either case is one letter of DOS names: a new file's host name has it in
+// capitals, and a search finds it under either.
+TEST_F(Disco, LaEnieMinusculaSeVuelveMayusculaEnUnNombreNuevo) {
+    struct caso {
+        const char* dos;
+        const char* host;
+    };
+    const caso casos[] = {
+        {"a\xA4o.txt", "A\xC3\x91O.TXT"},
+        {"\xA4" "U", "\xC3\x91U"},
+        {"X.\xA4\xA4", "X.\xC3\x91\xC3\x91"},
+    };
+    for (const caso& k : casos) {
+        SCOPED_TRACE(k.host);
+        EXPECT_EQ(reemplaza(k.dos, "datos"), dos::escritura::bien);
+        EXPECT_EQ(lee(c / k.host), "datos");
+        std::FILE* f = dos::fopen(k.dos, "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("otros", f);
+        std::fclose(f);
+        EXPECT_EQ(lee(c / k.host), "otros");
+        EXPECT_EQ(nombres(c), std::vector<std::string>{k.host});
+        fs::remove(c / k.host);
+    }
+}
+
+// A pattern whose name is longer than 8 or whose extension is longer than 3 finds nothing,
+// not the names its first 8 or 3 characters would match.
+TEST_F(Disco, UnPatronMasLargoQueOchoPuntoTresNoHallaNada) {
+    for (const char* n : {"ABCDEFGH.TXT", "ABCDEFGH", "ETAPA1.001", "E.TXT"}) escribe(c / n, "x");
+    for (const char* patron : {"ABCDEFGHI.*", "ABCDEFGHI", "ABCDEFGH?.*", "ABCDEFGHIJKLMNOP.TXT",
+                               "ETAPA1.0012", "ETAPA1.001?", "E.TXTX", "*.TXT?"}) {
+        SCOPED_TRACE(patron);
+        dos::find_t f;
+        EXPECT_NE(dos::_dos_findfirst(patron, dos::A_CARPETA, &f), 0u) << f.name;
+    }
+    // The longest parts that fit still find their names.
+    dos::find_t f;
+    ASSERT_EQ(dos::_dos_findfirst("ABCDEFGH.TX?", 0, &f), 0u);
+    EXPECT_STREQ(f.name, "ABCDEFGH.TXT");
 }
 
 TEST_F(Disco, ComodinesSobreLosNombresOchoPuntoTres) {

@@ -73,12 +73,16 @@ fs::path busca(const fs::path& carpeta, const std::string& nombre) {
     return {};
 }
 
+// The stage file the cells make, built from its layout alone: the cell in slot k is row
+// k mod 13, column k div 13, at offset 40 r + 2 c, low byte first.
 bytes etapa_con(std::initializer_list<std::pair<int, std::int16_t>> celdas) {
-    etapa e{};
-    for (const auto& [slot, codigo] : celdas) e.matriz[slot % FILAS][slot / FILAS] = codigo;
-    unsigned char b[BYTES_ETAPA];
-    bytes_de_etapa(e, b);
-    return bytes(std::begin(b), std::end(b));
+    bytes b(BYTES_ETAPA, 0);
+    for (const auto& [slot, codigo] : celdas) {
+        const int desplazamiento = 40 * (slot % 13) + 2 * (slot / 13);
+        b[desplazamiento] = static_cast<unsigned char>(static_cast<std::uint16_t>(codigo) & 0xFF);
+        b[desplazamiento + 1] = static_cast<unsigned char>(static_cast<std::uint16_t>(codigo) >> 8);
+    }
+    return b;
 }
 
 class Etapa : public ::testing::Test {
@@ -147,9 +151,17 @@ TEST_F(Etapa, EachCellLandsAtItsOffsetLowByteFirst) {
         EXPECT_EQ(archivo, esperado);
         EXPECT_EQ(mietapa.matriz[c.slot % FILAS][c.slot / FILAS], c.codigo);
     }
-    // The creature as the file holds it.
-    EXPECT_EQ(etapa_con({{0, 21}})[0], 0x15);
-    EXPECT_EQ(etapa_con({{0, 21}})[1], 0x00);
+    // The record's bytes, as the save writes them: the creature at the top left, and a
+    // negative code in the last entry.
+    etapa e{};
+    e.matriz[0][0] = 21;
+    e.matriz[12][19] = -2;
+    unsigned char b[BYTES_ETAPA];
+    bytes_de_etapa(e, b);
+    EXPECT_EQ(b[0], 0x15);
+    EXPECT_EQ(b[1], 0x00);
+    EXPECT_EQ(b[518], 0xFE);
+    EXPECT_EQ(b[519], 0xFF);
 }
 
 TEST_F(Etapa, TwoSavesWithoutPaintingAreIdentical) {

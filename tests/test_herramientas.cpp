@@ -52,21 +52,24 @@ class Herramientas : public ::testing::Test {
     }
 };
 
+// The icon file of each tile code, written out: the oracle of every test here that checks
+// a picture name against a code.
+const char* const ICONO_DE_CODIGO[ULTIMO_CODIGO + 1] = {
+    "ninguno",     "hojas.icc",    "metal1.icc",   "metal2.icc",   "metal3.icc",
+    "metal4.icc",  "metal5.icc",   "metal6.icc",   "metal7.icc",   "metal8.icc",
+    "tabique1.icc", "tabique2.icc", "tabique3.icc", "tabique4.icc", "tabique5.icc",
+    "tabique6.icc", "tabique7.icc", "tabique8.icc", "cerca.icc",    "agua1.icc",
+    "agua2.icc",   "quor1-1.icc",  "quor2-1.icc",  "quor3-1.icc",  "quor4-1.icc",
+    "quor5-1.icc", "quor6-1.icc",  "quor7-1.icc",  "quor8-1.icc",  "quor9-1.icc",
+    "quor10-1.icc", "quor11-1.icc", "quor12-1.icc", "cosa1-1.icc",  "cosa1-2.icc",
+    "cosa1-3.icc", "cosa1-4.icc",
+};
+
 TEST(CodigosDeTile, EveryCodeHasItsIconFile) {
-    const char* esperados[ULTIMO_CODIGO + 1] = {
-        "ninguno",     "hojas.icc",    "metal1.icc",   "metal2.icc",   "metal3.icc",
-        "metal4.icc",  "metal5.icc",   "metal6.icc",   "metal7.icc",   "metal8.icc",
-        "tabique1.icc", "tabique2.icc", "tabique3.icc", "tabique4.icc", "tabique5.icc",
-        "tabique6.icc", "tabique7.icc", "tabique8.icc", "cerca.icc",    "agua1.icc",
-        "agua2.icc",   "quor1-1.icc",  "quor2-1.icc",  "quor3-1.icc",  "quor4-1.icc",
-        "quor5-1.icc", "quor6-1.icc",  "quor7-1.icc",  "quor8-1.icc",  "quor9-1.icc",
-        "quor10-1.icc", "quor11-1.icc", "quor12-1.icc", "cosa1-1.icc",  "cosa1-2.icc",
-        "cosa1-3.icc", "cosa1-4.icc",
-    };
     for (std::int16_t codigo = 0; codigo <= ULTIMO_CODIGO; ++codigo) {
         char nombre[20] = "";
         EXPECT_TRUE(icono_de_codigo(codigo, nombre));
-        EXPECT_STREQ(nombre, esperados[codigo]) << codigo;
+        EXPECT_STREQ(nombre, ICONO_DE_CODIGO[codigo]) << codigo;
     }
     for (std::int16_t fuera : {-1, 37, 1000, -32768}) {
         char nombre[20] = "sin tocar";
@@ -103,10 +106,8 @@ TEST_F(Herramientas, CyclingToolsStepThroughTheirVariants) {
                 EXPECT_EQ(tag, anterior == c.base + c.variantes ? c.base + 1 : anterior + 1);
             }
             anterior = tag;
-            char nombre[20];
-            ASSERT_TRUE(icono_de_codigo(tag, nombre));
-            EXPECT_STREQ(icono, nombre);
-            EXPECT_STREQ(arreglo[c.slot].icon, nombre);
+            EXPECT_STREQ(icono, ICONO_DE_CODIGO[tag]);
+            EXPECT_STREQ(arreglo[c.slot].icon, ICONO_DE_CODIGO[tag]);
             EXPECT_EQ(haymalo, c.criatura ? 1 : 0);
         }
     }
@@ -247,9 +248,9 @@ TEST_F(Herramientas, PaintingAndTheCreatureRule) {
             case celda::criatura: {
                 EXPECT_GE(b.inttag2, 21);
                 EXPECT_LE(b.inttag2, 32);
-                char nombre[20];
-                ASSERT_TRUE(icono_de_codigo(b.inttag2, nombre));
-                EXPECT_STREQ(b.icon, nombre);
+                if (b.inttag2 >= 21 && b.inttag2 <= 32) {
+                    EXPECT_STREQ(b.icon, ICONO_DE_CODIGO[b.inttag2]);
+                }
                 EXPECT_EQ(pixel_de_celda(e.k), COLOR_QUOR);
                 break;
             }

@@ -269,6 +269,9 @@ TEST_F(Ventana, KindsButtonsAndWhatTheyReturn) {
         {"error, accept", 2, 300, 1, 4, 3, 7},
         {"error, details", 2, 400, 2, 4, 3, 7},
         {"unknown kind drawn as information", 9, 300, 1, 14, 7, 15},
+        {"kind 3, just past the table, drawn as information", 3, 300, 1, 14, 7, 15},
+        {"a negative kind drawn as information", -1, 300, 1, 14, 7, 15},
+        {"the most negative kind drawn as information", -32768, 300, 1, 14, 7, 15},
     };
     for (const caso_caja& c : casos) {
         SCOPED_TRACE(c.nombre);
