@@ -3,7 +3,7 @@ BUILD    ?= build
 JOBS     ?= $(shell nproc)
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
-            hershey-fonts-data console-data xvfb xauth libx11-dev libxtst-dev
+            hershey-fonts-data console-data xvfb xauth libx11-dev libxtst-dev strace
 STAGES   := etapas
 PREFIX   ?= /usr/local
 
