@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 struct lectura_raton {
@@ -160,6 +162,23 @@ TEST(Guion, ShotsShowTheScreenWithoutThePointer) {
     // Under the visible pointer only the picture: the bar, in colour 4's red.
     EXPECT_EQ(g.pixeles[11 * 640 + 11] & 0xFFFFFF, 0xAA0000u);
     EXPECT_EQ(g.pixeles[13 * 640 + 13] & 0xFFFFFF, 0u);
+    std::filesystem::remove_all(carpeta);
+}
+
+// A shot's file name is the whole rest of its line: a '#' in it is part of the name, not the
+// start of a comment as on pointer and wait lines.
+TEST(Guion, AShotNameKeepsItsHash) {
+    const auto carpeta = std::filesystem::temp_directory_path() / ("quorrel_guion_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(carpeta);
+    std::filesystem::create_directories(carpeta);
+    const std::string nombre = (carpeta / "etapa #2 a.png").string();
+    prueba::arranca("shot " + nombre + "\nmove 5 5 # a comment\nwait 10\n");
+    dos::kbhit();
+    png::imagen img;
+    EXPECT_EQ(png::lee(nombre, img), "");
+    std::vector<std::string> hay;
+    for (const auto& e : std::filesystem::directory_iterator(carpeta)) hay.push_back(e.path().filename().string());
+    EXPECT_EQ(hay, std::vector<std::string>{"etapa #2 a.png"});
     std::filesystem::remove_all(carpeta);
 }
 

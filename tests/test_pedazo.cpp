@@ -298,4 +298,53 @@ TEST_F(Pedazo, ADumpPastAFileSizeLimitLeavesNothing) {
     EXPECT_TRUE(fs::is_empty(carpeta_));
 }
 
+// A dump the program holds, whether kept aside or in a file it made, answers to its whole
+// name only (in any letters): a name it begins, or one that begins it, finds nothing, paints
+// nothing and deletes nothing.
+TEST_F(Pedazo, AHeldDumpAnswersToItsWholeNameOnly) {
+    const fs::path diskette = carpeta_ / "diskette";
+    struct caso {
+        const char* guardado;
+        const char* pedido;
+        bool pinta;
+    };
+    const caso casos[] = {
+        {"A.TMP", "A.TMPX", false}, {"A.TM", "A.TMP", false}, {"A.TMP", "A.TM", false},
+        {"AB.TMP", "A", false},     {"A.TMP", "a.tmp", true}, {"abrir.tmp", "ABRIR.TMP", true},
+    };
+    for (const bool aparte : {true, false}) {
+        for (const caso& k : casos) {
+            SCOPED_TRACE(std::string(k.guardado) + " asked as " + k.pedido +
+                         (aparte ? ", kept aside" : ", in a file"));
+            if (aparte) {
+                fs::create_directories(diskette);
+                ::setenv("QUORREL_A", diskette.c_str(), 1);
+            }
+            arranca();
+            if (aparte) {
+                ASSERT_EQ(dos::_chdrive(1), 0);
+                fs::remove_all(diskette); // the drive can take no dump: it is kept aside
+            }
+            putpixel(5, 5, 3);
+            salvapedazo(5, 5, 5, 5, k.guardado);
+            ASSERT_EQ(existe(k.guardado), !aparte);
+            putpixel(5, 5, 13);
+            restaurapedazo(5, 5, 5, 5, k.pedido);
+            EXPECT_EQ(getpixel(5, 5), k.pinta ? 3u : 13u);
+            if (!aparte) {
+                borra_pedazo(k.pedido);
+                EXPECT_EQ(existe(k.guardado), !k.pinta);
+            }
+            // Asked for under another name, the dump is still there under its own; one that
+            // answered has gone with its restore (kept aside) or its deletion (a file).
+            putpixel(5, 5, 13);
+            restaurapedazo(5, 5, 5, 5, k.guardado);
+            EXPECT_EQ(getpixel(5, 5), k.pinta ? 13u : 3u);
+            borra_pedazo(k.guardado);
+            ::unsetenv("QUORREL_A");
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(carpeta_));
+}
+
 } // namespace
