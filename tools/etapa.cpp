@@ -73,46 +73,47 @@ int numero(const argumentos& a, const std::string& opcion, int minimo, int maxim
     return static_cast<int>(v);
 }
 
-// The pictures for the stages of `carpeta_etapa`: FOLDER when given, else that folder when it
-// holds any tile picture, else the installed template.
-class buscador_dibujos {
-  public:
-    explicit buscador_dibujos(const argumentos& a) {
-        if (const auto it = a.opciones.find("-d"); it != a.opciones.end()) carpeta_dada_ = it->second;
-    }
-    std::string comprueba() const {
-        if (!carpeta_dada_.empty() && !fs::is_directory(carpeta_dada_))
-            return carpeta_dada_ + ": not a folder";
-        return {};
-    }
-    const etapas::dibujos& para(const std::string& ruta_etapa) {
-        std::string carpeta = carpeta_dada_;
-        if (carpeta.empty()) {
-            carpeta = fs::path(ruta_etapa).parent_path().string();
-            if (carpeta.empty()) carpeta = ".";
-        }
-        auto [it, nuevo] = cargados_.try_emplace(carpeta);
-        if (nuevo && etapas::carga_dibujos(carpeta, it->second) == 0 && carpeta_dada_.empty() &&
-            fs::is_directory(QUORREL_PLANTILLA))
-            etapas::carga_dibujos(QUORREL_PLANTILLA, it->second);
-        return it->second;
-    }
-
-  private:
-    std::string carpeta_dada_;
-    std::map<std::string, etapas::dibujos> cargados_; // by folder
+// Where the pictures come from: FOLDER when given (-d), else each stage's own folder when it
+// holds any tile picture, else the installed template. Each folder is read once.
+struct origen_dibujos {
+    std::string dada;
+    std::map<std::string, etapas::dibujos> cargados; // by folder
 };
+
+origen_dibujos origen_de(const argumentos& a) {
+    origen_dibujos o;
+    if (const auto it = a.opciones.find("-d"); it != a.opciones.end()) o.dada = it->second;
+    return o;
+}
+
+std::string comprueba(const origen_dibujos& o) {
+    if (!o.dada.empty() && !fs::is_directory(o.dada)) return o.dada + ": not a folder";
+    return {};
+}
+
+const etapas::dibujos& dibujos_para(origen_dibujos& o, const std::string& ruta_etapa) {
+    std::string carpeta = o.dada;
+    if (carpeta.empty()) {
+        carpeta = fs::path(ruta_etapa).parent_path().string();
+        if (carpeta.empty()) carpeta = ".";
+    }
+    auto [it, nuevo] = o.cargados.try_emplace(carpeta);
+    if (nuevo && etapas::carga_dibujos(carpeta, it->second) == 0 && o.dada.empty() &&
+        fs::is_directory(QUORREL_PLANTILLA))
+        etapas::carga_dibujos(QUORREL_PLANTILLA, it->second);
+    return it->second;
+}
 
 int a_png(const std::vector<std::string>& args) {
     const argumentos a = separa(args, "ed", USO_PNG);
     if (a.libres.size() != 2) throw uso_malo{USO_PNG};
     const int escala = numero(a, "-e", 1, 16, 1, "scale");
-    buscador_dibujos buscador(a);
-    if (std::string error = buscador.comprueba(); !error.empty()) return falla(error);
+    origen_dibujos origen = origen_de(a);
+    if (std::string error = comprueba(origen); !error.empty()) return falla(error);
     etapa e{};
     if (std::string error = etapas::lee_etapa(a.libres[0], e); !error.empty()) return falla(error);
     etapas::prepara_maquina();
-    const etapas::dibujos& d = buscador.para(a.libres[0]);
+    const etapas::dibujos& d = dibujos_para(origen, a.libres[0]);
     if (std::string error = etapas::escribe_png(a.libres[1], etapas::dibuja_etapa(e, d, escala));
         !error.empty())
         return falla(error);
@@ -124,8 +125,8 @@ int hoja(const std::vector<std::string>& args) {
     if (a.libres.size() < 2) throw uso_malo{USO_HOJA};
     const int escala = numero(a, "-e", 1, 4, 0, "scale");
     const int columnas = numero(a, "-c", 1, 64, 8, "column count");
-    buscador_dibujos buscador(a);
-    if (std::string error = buscador.comprueba(); !error.empty()) return falla(error);
+    origen_dibujos origen = origen_de(a);
+    if (std::string error = comprueba(origen); !error.empty()) return falla(error);
     std::vector<etapas::pieza_hoja> piezas;
     std::vector<std::string> problemas;
     for (std::size_t i = 1; i < a.libres.size(); ++i) {
@@ -138,7 +139,7 @@ int hoja(const std::vector<std::string>& args) {
     etapas::prepara_maquina();
     // Stages of one folder share its pictures, read once.
     std::vector<const etapas::dibujos*> de_cada;
-    for (std::size_t i = 1; i < a.libres.size(); ++i) de_cada.push_back(&buscador.para(a.libres[i]));
+    for (std::size_t i = 1; i < a.libres.size(); ++i) de_cada.push_back(&dibujos_para(origen, a.libres[i]));
     const png::imagen h = etapas::hoja(piezas, de_cada, escala, columnas);
     if (std::string error = etapas::escribe_png(a.libres[0], h); !error.empty()) return falla(error);
     return 0;

@@ -57,6 +57,10 @@ std::string lee_etapa(const std::string& ruta, etapa& e) {
 }
 
 void prepara_maquina() {
+    // The tool's machine takes none of the editor's machine settings: no script, no tone
+    // log, no clock, no diskette.
+    for (const char* ajuste : {"QUORREL_SCRIPT", "QUORREL_TONES", "QUORREL_CLOCK", "QUORREL_A"})
+        ::unsetenv(ajuste);
     maquina::sin_ventana::prepara_guion("");
     maquina::arranca_con(maquina::backend_sin_ventana(), true);
     std::int16_t controlador = 0, modo = 0;
