@@ -164,9 +164,8 @@ constexpr int MARGEN = 8;
 constexpr int SEPARACION_NOMBRE = 4;
 // Names are lettered on the screen below the grid's area, then copied into the sheet.
 constexpr int Y_NOMBRE = 424;
-constexpr int ALTO_NOMBRE = ALTO_PANTALLA - Y_NOMBRE;
 
-// The lit pixels of a name in the stroked font, and how wide it is.
+// The lit pixels of a name in the stroked font, and how far they reach.
 struct letrero {
     std::vector<std::pair<int, int>> puntos;
     int ancho = 0, alto = 0;
@@ -197,13 +196,14 @@ png::imagen hoja(const std::vector<pieza_hoja>& piezas, const std::vector<const 
     const int ancho_etapa = escala == 0 ? ANCHO_PANTALLA / 4 : ANCHO_PANTALLA * escala;
     const int alto_etapa = escala == 0 ? ALTO_AREA_REJILLA / 4 : ALTO_AREA_REJILLA * escala;
     std::vector<letrero> letreros;
-    int ancho_nombres = 0;
+    int ancho_nombres = 0, alto_nombres = 0;
     for (const pieza_hoja& p : piezas) {
         letreros.push_back(rotula(p.nombre));
         ancho_nombres = std::max(ancho_nombres, letreros.back().ancho);
+        alto_nombres = std::max(alto_nombres, letreros.back().alto);
     }
     const int ancho_celda = std::max(ancho_etapa, ancho_nombres) + 2 * MARGEN;
-    const int alto_celda = alto_etapa + SEPARACION_NOMBRE + ALTO_NOMBRE + 2 * MARGEN;
+    const int alto_celda = alto_etapa + SEPARACION_NOMBRE + alto_nombres + 2 * MARGEN;
     const int n = static_cast<int>(piezas.size());
     columnas = std::max(1, std::min(columnas, n));
     const int filas = (n + columnas - 1) / columnas;
