@@ -23,13 +23,35 @@ struct entrada {
     std::deque<unsigned char> teclas;  // DOS key codes waiting, extended keys as 0 then the scan code
 };
 
-// One picture as it is to be shown: 0x00RRGGBB pixels, row by row.
+// A rectangle of a picture, in the picture's own pixels.
+struct zona {
+    int x, y, ancho, alto;
+};
+
+// The pointer's arrow, drawn by the backend over the picture with its tip at the pointer:
+// 'X' black outline, 'o' white, blank clear.
+constexpr int ANCHO_FLECHA = 11, ALTO_FLECHA = 16;
+extern const char* const dibujo_flecha[ALTO_FLECHA];
+
+// One picture as it is to be shown: 0x00RRGGBB pixels, row by row. The machine keeps the
+// buffer: it holds the whole picture and stays unchanged until the next presenta, so a
+// backend may draw it again on its own (a window exposed or resized) without a copy.
 struct fotograma {
     const std::uint32_t* rgb;
     int ancho, alto;        // 640 x 480 in graphics mode, 640 x 400 in text mode
     bool puntero;           // the pointer is visible: the backend draws the arrow over the picture
-    int puntero_x, puntero_y;
+    int puntero_x, puntero_y; // in screen pixels (640 x 480 in every mode)
+    // Where this picture, arrow included, differs from the one presented before it: the
+    // changed parts of the picture and the arrow's old and new places. A backend that keeps
+    // what it showed needs to draw and send only these. The first frame, and every frame after
+    // a change of size, lists the whole picture.
+    const zona* cambios;
+    int n_cambios;
 };
+
+// The frame pixels the arrow covers, clipped to the picture (ancho 0 when hidden): its tip is
+// the pointer's place mapped onto the picture's rows.
+zona zona_de_flecha(const fotograma& f);
 
 struct backend {
     // Opens the backend; false, with a one-line reason, when it cannot (no display).

@@ -4,9 +4,6 @@
 
 #include "platform/maquina.h"
 
-#include <chrono>
-#include <thread>
-
 using maquina::m;
 
 namespace {
@@ -104,23 +101,14 @@ std::uint64_t tramo(std::uint64_t t) {
            (t % maquina::MICROS_FOTOGRAMA < maquina::MICROS_RETRAZO ? 0 : 1);
 }
 
-// Sleeps until the stretch under way ends: a busy wait on the port sleeps here.
+// Sleeps until the stretch under way ends: a busy wait on the port sleeps here. Input that
+// arrives meanwhile is collected, so a queued event cannot turn the sleep into a spin.
 void espera_fin_del_tramo(maquina::estado& e) {
     const std::uint64_t t = e.b->reloj();
     const std::uint64_t cuadro = t - t % maquina::MICROS_FOTOGRAMA;
     const std::uint64_t cambio =
         tramo(t) % 2 == 0 ? cuadro + maquina::MICROS_RETRAZO : cuadro + maquina::MICROS_FOTOGRAMA;
-    if (e.sin_ventana) {
-        maquina::sin_ventana::adelanta(cambio - t);
-        return;
-    }
-    for (std::uint64_t n = e.b->reloj(); n < cambio; n = e.b->reloj()) {
-        const std::uint64_t falta = cambio - n;
-        if (falta >= 2000)
-            e.b->espera(static_cast<unsigned>(falta / 1000 - 1));
-        else
-            std::this_thread::sleep_for(std::chrono::microseconds(falta));
-    }
+    maquina::deja_pasar(cambio - t);
 }
 
 } // namespace
@@ -156,6 +144,6 @@ void dos::outportb(unsigned puerto, unsigned char valor) {
             e.dac_componente = 0;
             e.dac_indice = (e.dac_indice + 1) & 255;
         }
-        e.cambiado = true;
+        maquina::marca_todo(e); // any colour may be on screen
     }
 }

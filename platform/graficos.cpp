@@ -16,7 +16,7 @@ void initgraph(std::int16_t* controlador, std::int16_t* modo, const char*) {
     e.color = 15;
     e.relleno_patron = RELLENO_SOLIDO;
     e.relleno_color = 15;
-    e.cambiado = true;
+    maquina::marca_todo(e);
     if (controlador) *controlador = 9; // VGA
     if (modo) *modo = 2;               // 640 x 480, 16 colours
 }
@@ -44,7 +44,7 @@ void putpixel(int x, int y, int color) {
     if (x < e.recorte.x1 || y < e.recorte.y1 || x > e.recorte.x2 || y > e.recorte.y2) return;
     e.pantalla[static_cast<std::size_t>(y) * ANCHO_PANTALLA + x] =
         static_cast<std::uint8_t>(color & 15);
-    e.cambiado = true;
+    maquina::marca_punto(e, x, y);
 }
 
 unsigned getpixel(int x, int y) {
@@ -65,7 +65,7 @@ void bar(int x1, int y1, int x2, int y2) {
         std::uint8_t* fila = &e.pantalla[static_cast<std::size_t>(y) * ANCHO_PANTALLA];
         std::fill(fila + izq, fila + der + 1, c);
     }
-    e.cambiado = true;
+    maquina::marca(e, izq, arr, der, aba);
 }
 
 // Each step along the longer axis sets one pixel, the other coordinate rounded half up from
@@ -102,6 +102,6 @@ void line(int x1, int y1, int x2, int y2) {
         if (b < desde_b || b > hasta_b) continue;
         const long long x = empinada ? b : a, y = empinada ? a : b;
         e.pantalla[static_cast<std::size_t>(y) * ANCHO_PANTALLA + static_cast<std::size_t>(x)] = c;
-        e.cambiado = true;
+        maquina::marca_punto(e, static_cast<int>(x), static_cast<int>(y));
     }
 }

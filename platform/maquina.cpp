@@ -3,6 +3,7 @@
 #include "platform/maquina.h"
 #include "platform/titulo.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -140,32 +141,80 @@ std::uint32_t rgb_de_entrada(const std::array<std::uint8_t, 768>& dac, int n) {
 
 } // namespace
 
-void imagen_actual(std::vector<std::uint32_t>& rgb, int& ancho, int& alto) {
-    const estado& e = m();
+namespace {
+
+// Paints zone z of what the screen shows now into rgb (rows of 640 pixels).
+void pinta_zona(const estado& e, std::uint32_t* rgb, const zona& z) {
     std::uint32_t colores[16];
     for (int c = 0; c < 16; ++c) colores[c] = rgb_de_entrada(e.dac, entrada_de_color(c));
-    ancho = 640;
     if (e.grafico) {
-        alto = 480;
-        rgb.resize(640 * 480);
-        for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = colores[e.pantalla[i] & 15];
+        for (int y = z.y; y < z.y + z.alto; ++y) {
+            const std::uint8_t* o = &e.pantalla[static_cast<std::size_t>(y) * 640 + z.x];
+            std::uint32_t* d = &rgb[static_cast<std::size_t>(y) * 640 + z.x];
+            for (int x = 0; x < z.ancho; ++x) d[x] = colores[o[x] & 15];
+        }
         return;
     }
-    alto = ALTO_MODO_TEXTO;
-    rgb.resize(static_cast<std::size_t>(ANCHO_MODO_TEXTO) * ALTO_MODO_TEXTO);
     carga_fuente_una_vez();
-    for (int fila = 0; fila < FILAS_TEXTO; ++fila)
-        for (int col = 0; col < COLUMNAS_TEXTO; ++col) {
-            const celda& c = e.texto[fila * COLUMNAS_TEXTO + col];
-            const std::uint32_t frente = colores[c.atributo & 15], fondo = colores[(c.atributo >> 4) & 7];
+    for (int y = z.y; y < z.y + z.alto; ++y) {
+        std::uint32_t* d = &rgb[static_cast<std::size_t>(y) * 640];
+        for (int x = z.x; x < z.x + z.ancho; ++x) {
+            const celda& c = e.texto[(y / 16) * COLUMNAS_TEXTO + x / 8];
             const std::uint8_t* g = glifo_consola(c.caracter);
-            for (int y = 0; y < 16; ++y) {
-                const unsigned bits = g ? g[y] : 0;
-                std::uint32_t* p = &rgb[static_cast<std::size_t>(fila * 16 + y) * 640 + col * 8];
-                for (int x = 0; x < 8; ++x) p[x] = (bits & (0x80u >> x)) ? frente : fondo;
+            const unsigned bits = g ? g[y % 16] : 0;
+            d[x] = colores[(bits & (0x80u >> (x % 8))) ? c.atributo & 15 : (c.atributo >> 4) & 7];
+        }
+    }
+}
+
+} // namespace
+
+int alto_actual() {
+    return m().grafico ? 480 : ALTO_MODO_TEXTO;
+}
+
+void imagen_actual(std::vector<std::uint32_t>& rgb, int& ancho, int& alto) {
+    ancho = 640;
+    alto = alto_actual();
+    rgb.resize(static_cast<std::size_t>(ancho) * alto);
+    pinta_zona(m(), rgb.data(), zona{0, 0, ancho, alto});
+}
+
+void junta_zonas(const cambios& c, int alto, std::vector<zona>& zonas) {
+    zonas.clear();
+    zona z{0, 0, 0, 0};
+    long exactos = 0; // pixels the joined rows changed
+    for (int y = 0; y <= alto; ++y) {
+        const bool limpia = y == alto || c.desde[y] > c.hasta[y];
+        if (!limpia && z.ancho > 0) {
+            const int izq = std::min(z.x, static_cast<int>(c.desde[y]));
+            const int der = std::max(z.x + z.ancho - 1, static_cast<int>(c.hasta[y]));
+            const long propios = c.hasta[y] - c.desde[y] + 1;
+            if (static_cast<long>(der - izq + 1) * (z.alto + 1) <= 2 * (exactos + propios) + 1024) {
+                z.x = izq;
+                z.ancho = der - izq + 1;
+                ++z.alto;
+                exactos += propios;
+                continue;
             }
         }
+        if (z.ancho > 0) zonas.push_back(z);
+        z = limpia ? zona{0, 0, 0, 0} : zona{c.desde[y], y, c.hasta[y] - c.desde[y] + 1, 1};
+        exactos = z.ancho;
+    }
 }
+
+zona zona_de_flecha(const fotograma& f) {
+    if (!f.puntero || f.alto <= 0) return zona{0, 0, 0, 0};
+    const int x = f.puntero_x, y = f.puntero_y * f.alto / 480;
+    return zona{x, y, std::min(ANCHO_FLECHA, f.ancho - x), std::min(ALTO_FLECHA, f.alto - y)};
+}
+
+const char* const dibujo_flecha[ALTO_FLECHA] = {
+    "X          ", "XX         ", "XoX        ", "XooX       ", "XoooX      ", "XooooX     ",
+    "XoooooX    ", "XooooooX   ", "XoooooooX  ", "XooooooooX ", "XoooooXXXXX", "XooXooX    ",
+    "XoX XooX   ", "XX  XooX   ", "X    XooX  ", "      XX   ",
+};
 
 std::uint64_t reloj() {
     return m().b->reloj();
@@ -177,14 +226,34 @@ void presenta_ahora(estado& e) {
     e.cambiado = false;
     e.presentado = true;
     e.ultima_presentacion = e.b->reloj();
-    if (e.sin_ventana || cerrado) return; // headless shows nothing; shots read the memory
-    static std::vector<std::uint32_t> rgb;
+    if (e.sin_ventana || cerrado) { // headless shows nothing; shots read the memory
+        e.sucio.limpia();
+        return;
+    }
     fotograma f{};
-    imagen_actual(rgb, f.ancho, f.alto);
-    f.rgb = rgb.data();
+    f.ancho = 640;
+    f.alto = alto_actual();
     f.puntero = e.contador_raton == 0;
     f.puntero_x = e.in.x;
     f.puntero_y = e.in.y;
+    if (f.alto != e.alto_presentado) {
+        marca_todo(e);
+        e.alto_presentado = f.alto;
+    }
+    junta_zonas(e.sucio, f.alto, e.zonas);
+    e.sucio.limpia();
+    for (const zona& z : e.zonas) pinta_zona(e, e.imagen.data(), z);
+    // The arrow's old place shows the picture again, its new one the arrow.
+    const zona flecha = zona_de_flecha(f);
+    const zona& antes = e.flecha_presentada;
+    if (flecha.x != antes.x || flecha.y != antes.y || flecha.ancho != antes.ancho || flecha.alto != antes.alto) {
+        if (antes.ancho > 0 && antes.alto > 0 && antes.y + antes.alto <= f.alto) e.zonas.push_back(antes);
+        if (flecha.ancho > 0 && flecha.alto > 0) e.zonas.push_back(flecha);
+        e.flecha_presentada = flecha;
+    }
+    f.rgb = e.imagen.data();
+    f.cambios = e.zonas.data();
+    f.n_cambios = static_cast<int>(e.zonas.size());
     e.b->presenta(f);
 }
 

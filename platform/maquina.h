@@ -30,6 +30,19 @@ struct celda {
     std::uint8_t atributo = 7;
 };
 
+// What changed in the picture since the last present: for each row of the frame (480 in
+// graphics mode, 400 in text mode) the leftmost and rightmost changed column; a row with
+// desde > hasta is unchanged. Row spans cost two comparisons a pixel to keep, and a diagonal
+// line stays a thin band instead of its whole bounding box.
+struct cambios {
+    std::array<std::int16_t, 480> desde, hasta;
+    cambios() { limpia(); }
+    void limpia() {
+        desde.fill(640);
+        hasta.fill(-1);
+    }
+};
+
 struct estado {
     const backend* b = nullptr;
     bool sin_ventana = false;
@@ -65,10 +78,43 @@ struct estado {
 
     std::string titulo = TITULO_INICIAL; // the window title last set
 
-    bool cambiado = true; // the picture differs from the one last presented
+    bool cambiado = true; // the picture or the arrow differs from what was last presented
+    cambios sucio;        // which parts of the picture
     bool presentado = false;
     std::uint64_t ultima_presentacion = 0;
+    // What the backend was last given: the picture (kept up to date only where it changed),
+    // its height and the arrow's place.
+    std::vector<std::uint32_t> imagen = std::vector<std::uint32_t>(640 * 480);
+    int alto_presentado = 0;
+    zona flecha_presentada{0, 0, 0, 0};
+    std::vector<zona> zonas;
 };
+
+// Marks a rectangle of the frame as changed, both corners included; clipped to 640 x 480.
+inline void marca(estado& e, int x1, int y1, int x2, int y2) {
+    if (x1 < 0) x1 = 0;
+    if (y1 < 0) y1 = 0;
+    if (x2 > 639) x2 = 639;
+    if (y2 > 479) y2 = 479;
+    if (x1 > x2 || y1 > y2) return;
+    for (int y = y1; y <= y2; ++y) {
+        if (x1 < e.sucio.desde[y]) e.sucio.desde[y] = static_cast<std::int16_t>(x1);
+        if (x2 > e.sucio.hasta[y]) e.sucio.hasta[y] = static_cast<std::int16_t>(x2);
+    }
+    e.cambiado = true;
+}
+// One pixel already known to be on the screen.
+inline void marca_punto(estado& e, int x, int y) {
+    if (x < e.sucio.desde[y]) e.sucio.desde[y] = static_cast<std::int16_t>(x);
+    if (x > e.sucio.hasta[y]) e.sucio.hasta[y] = static_cast<std::int16_t>(x);
+    e.cambiado = true;
+}
+inline void marca_todo(estado& e) {
+    marca(e, 0, 0, 639, 479);
+}
+// The changed rows of `c` (of a frame `alto` rows high) as few rectangles: consecutive rows
+// join while the joined rectangle stays within about twice the pixels they changed.
+void junta_zonas(const cambios& c, int alto, std::vector<zona>& zonas);
 
 // The machine, started on first use from QUORREL_VIDEO.
 estado& m();
@@ -81,6 +127,7 @@ std::array<std::uint8_t, 768> dac_inicial();
 int entrada_de_color(int color);
 // What the screen shows now, 0x00RRGGBB: 640 x 480 in graphics mode, 640 x 400 in text mode.
 void imagen_actual(std::vector<std::uint32_t>& rgb, int& ancho, int& alto);
+int alto_actual(); // 480 in graphics mode, 400 in text mode
 
 // Presents the picture when it changed and a frame has passed since the last one.
 void presenta_si_toca();

@@ -34,9 +34,13 @@ void sube_una_fila(estado& e) {
         std::copy(e.texto.begin() + COLUMNAS_TEXTO, e.texto.end(), e.texto.begin());
         std::fill(e.texto.end() - COLUMNAS_TEXTO, e.texto.end(), celda{});
     }
+    marca_todo(e);
 }
 
 void pon_caracter(estado& e, unsigned char c) {
+    // A cell is 8 x 16 pixels of the frame in either mode.
+    marca(e, e.cursor_columna * 8, e.cursor_fila * ALTO_CARACTER, e.cursor_columna * 8 + 7,
+          e.cursor_fila * ALTO_CARACTER + ALTO_CARACTER - 1);
     if (!e.grafico) {
         e.texto[e.cursor_fila * COLUMNAS_TEXTO + e.cursor_columna] = celda{c, 7};
         return;
@@ -99,7 +103,7 @@ void modo_texto() {
     e.texto.fill(celda{});
     e.cursor_columna = 0;
     e.cursor_fila = 0;
-    e.cambiado = true;
+    marca_todo(e);
 }
 
 void escribe_consola(char ch) {
@@ -136,7 +140,6 @@ void escribe_consola(char ch) {
         sube_una_fila(e);
         e.cursor_fila = filas(e) - 1;
     }
-    e.cambiado = true;
 }
 
 void instala_consola() {
