@@ -1,40 +1,45 @@
 // The machine's window backend on SDL2: a window showing the screen at an integer scale, the
 // mouse and keyboard fed in as DOS sees them, the clock, and the speaker (sonido.cpp).
-// Limits: one window; the pointer arrow is drawn here, never in the machine's screen memory.
+// Frames go through the window's own surface, scaled here (superficie.cpp): no SDL renderer
+// and no GL for a 16-colour picture. Limits: one window; the pointer arrow is drawn here,
+// never in the machine's screen memory.
 #include "platform/backend.h"
 #include "platform/sdl/sdl.h"
 #include "platform/sdl/sonido.h"
+#include "platform/sdl/superficie.h"
 #include "platform/sdl/teclado.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string>
+#include <vector>
 
 namespace maquina {
 
 namespace {
 
-constexpr int ANCHO = 640, ALTO = 480; // the logical screen the pointer always reports in
+using sdl::al_puntero;
+using sdl::coloca;
+using sdl::colocacion;
+using sdl::escala_que_cabe;
+using sdl::pinta_flecha;
+using sdl::pinta_todo;
+using sdl::pinta_zona;
 
-// The classic arrow, hotspot at the tip (0, 0): X black outline, o white, blank transparent.
-constexpr int ANCHO_FLECHA = 11, ALTO_FLECHA = 16;
-constexpr const char* dibujo_flecha[ALTO_FLECHA] = {
-    "X          ", "XX         ", "XoX        ", "XooX       ", "XoooX      ", "XooooX     ",
-    "XoooooX    ", "XooooooX   ", "XoooooooX  ", "XooooooooX ", "XoooooXXXXX", "XooXooX    ",
-    "XoX XooX   ", "XX  XooX   ", "X    XooX  ", "      XX   ",
-};
+constexpr int ANCHO = 640, ALTO = 480; // the logical screen, and the smallest window
 
 SDL_Window* ventana = nullptr;
-SDL_Renderer* pintor = nullptr;
-SDL_Texture* lienzo = nullptr; // the screen, as big as the graphics frame; text frames use its top
-SDL_Texture* flecha = nullptr;
-
-// The last frame, so the window can be drawn again on its own (exposed, resized, fullscreen).
-int ancho_fotograma = ANCHO, alto_fotograma = ALTO;
+// The last frame, so the window can be drawn again on its own (exposed, resized, full screen):
+// the machine keeps its pixels unchanged until the next one.
+fotograma ultimo{};
 bool hay_fotograma = false;
+bool repinta = true; // the surface must be drawn whole before anything is sent
 sdl::presentado estado;
 
 // Reads QUORREL_SCALE: 0 when unset (the largest scale that fits), -1 when it is no positive
@@ -51,32 +56,22 @@ int escala_pedida() {
     return n > 0 ? static_cast<int>(n) : -1;
 }
 
-int escala_que_cabe() {
-    SDL_Rect util;
-    if (SDL_GetDisplayUsableBounds(0, &util) != 0) return 1;
-    return std::max(1, std::min(util.w / ANCHO, util.h / ALTO));
-}
-
-// Where the frame goes in the renderer's output: the largest integer scale that fits, centred;
-// a window smaller than the frame gets it shrunk to fit.
-SDL_Rect destino() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(pintor, &w, &h);
-    int escala = std::min(w / ancho_fotograma, h / alto_fotograma);
-    SDL_Rect r;
-    if (escala >= 1) {
-        r.w = ancho_fotograma * escala;
-        r.h = alto_fotograma * escala;
-    } else if (w * alto_fotograma < h * ancho_fotograma) {
-        r.w = std::max(1, w);
-        r.h = std::max(1, w * alto_fotograma / ancho_fotograma);
-    } else {
-        r.h = std::max(1, h);
-        r.w = std::max(1, h * ancho_fotograma / alto_fotograma);
+// Left to itself SDL ends up on drivers that show nothing (offscreen; dummy, also with evdev
+// input), and the program would run unseen for ever: those are used only when SDL_VIDEODRIVER
+// names them. Wayland is left out when nothing tells where its server is, since libwayland
+// would only print why it cannot connect.
+std::string drivers_que_muestran() {
+    const bool hay_wayland = std::getenv("WAYLAND_DISPLAY") != nullptr || std::getenv("XDG_RUNTIME_DIR") != nullptr;
+    std::string lista;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* nombre = SDL_GetVideoDriver(i);
+        if (SDL_strcasecmp(nombre, "offscreen") == 0 || SDL_strcasecmp(nombre, "dummy") == 0 ||
+            SDL_strcasecmp(nombre, "evdev") == 0 || (SDL_strcasecmp(nombre, "wayland") == 0 && !hay_wayland))
+            continue;
+        if (!lista.empty()) lista += ',';
+        lista += nombre;
     }
-    r.x = (w - r.w) / 2;
-    r.y = (h - r.h) / 2;
-    return r;
+    return lista;
 }
 
 std::uint64_t reloj() {
@@ -85,53 +80,54 @@ std::uint64_t reloj() {
     return c / frecuencia * 1000000 + c % frecuencia * 1000000 / frecuencia;
 }
 
-void dibuja() {
-    if (pintor == nullptr) return;
-    SDL_SetRenderDrawColor(pintor, 0, 0, 0, 255);
-    SDL_RenderClear(pintor);
-    if (hay_fotograma) {
-        SDL_Rect origen{0, 0, ancho_fotograma, alto_fotograma};
-        SDL_Rect d = destino();
-        SDL_RenderCopy(pintor, lienzo, &origen, &d);
-        if (estado.puntero && flecha != nullptr) {
-            // The pointer reports 640 x 480 in every mode; the frame may be shorter (text mode).
-            int fx = estado.puntero_x, fy = estado.puntero_y * alto_fotograma / ALTO;
-            SDL_Rect f{d.x + fx * d.w / ancho_fotograma, d.y + fy * d.h / alto_fotograma,
-                       ANCHO_FLECHA * d.w / ancho_fotograma, ALTO_FLECHA * d.h / alto_fotograma};
-            SDL_RenderSetClipRect(pintor, &d);
-            SDL_RenderCopy(pintor, flecha, nullptr, &f);
-            SDL_RenderSetClipRect(pintor, nullptr);
+// Shows frame f: only its changes, or the whole window when it must be drawn again. The
+// picture is placed for the surface's size now, whatever happened to the window since.
+void muestra(const fotograma& f) {
+    SDL_Surface* s = SDL_GetWindowSurface(ventana);
+    if (s == nullptr) return;
+    const colocacion c = coloca(s->w, s->h, f.ancho, f.alto);
+    static colocacion antes{0, 0, 0};
+    static int ancho_antes = 0, alto_antes = 0;
+    if (c.escala != antes.escala || c.x != antes.x || c.y != antes.y || s->w != ancho_antes || s->h != alto_antes)
+        repinta = true;
+    antes = c;
+    ancho_antes = s->w;
+    alto_antes = s->h;
+    if (repinta) {
+        pinta_todo(s, c, f);
+        SDL_UpdateWindowSurface(ventana);
+        repinta = false;
+    } else {
+        static std::vector<SDL_Rect> rectangulos;
+        rectangulos.clear();
+        for (int i = 0; i < f.n_cambios; ++i) {
+            const SDL_Rect r = pinta_zona(s, c, f, f.cambios[i]);
+            if (r.w > 0) rectangulos.push_back(r);
         }
+        if (rectangulos.empty()) return;
+        pinta_flecha(s, c, f); // a changed zone may have covered it
+        SDL_UpdateWindowSurfaceRects(ventana, rectangulos.data(), static_cast<int>(rectangulos.size()));
     }
-    SDL_RenderPresent(pintor);
     ++estado.fotogramas;
     estado.reloj = reloj();
 }
 
-SDL_Texture* crea_flecha() {
-    SDL_Texture* t = SDL_CreateTexture(pintor, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                       ANCHO_FLECHA, ALTO_FLECHA);
-    if (t == nullptr) return nullptr;
-    std::uint32_t pixeles[ALTO_FLECHA * ANCHO_FLECHA];
-    for (int y = 0; y < ALTO_FLECHA; ++y) {
-        for (int x = 0; x < ANCHO_FLECHA; ++x) {
-            char c = dibujo_flecha[y][x];
-            pixeles[y * ANCHO_FLECHA + x] = c == 'X' ? 0xFF000000u : c == 'o' ? 0xFFFFFFFFu : 0u;
-        }
+// Draws the whole window again from the last frame (black before the first).
+void muestra_todo() {
+    repinta = true;
+    if (hay_fotograma) {
+        muestra(ultimo);
+        return;
     }
-    SDL_UpdateTexture(t, nullptr, pixeles, ANCHO_FLECHA * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return t;
+    if (SDL_Surface* s = SDL_GetWindowSurface(ventana)) {
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+        SDL_UpdateWindowSurface(ventana);
+    }
 }
 
 void cierra() {
     sdl::cierra_sonido();
-    if (flecha != nullptr) SDL_DestroyTexture(flecha);
-    if (lienzo != nullptr) SDL_DestroyTexture(lienzo);
-    if (pintor != nullptr) SDL_DestroyRenderer(pintor);
     if (ventana != nullptr) SDL_DestroyWindow(ventana);
-    flecha = lienzo = nullptr;
-    pintor = nullptr;
     ventana = nullptr;
     hay_fotograma = false;
     SDL_Quit();
@@ -147,29 +143,45 @@ bool abre(std::string& error) {
     // Ctrl+C and kill keep their usual meaning; only closing the window ends the program
     // through SDL.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The window's surface stays a plain framebuffer: SDL would otherwise make it a texture of
+    // a renderer of its own, loading a whole GL stack.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const char* pedido = std::getenv("SDL_VIDEODRIVER");
+    if (pedido == nullptr || *pedido == '\0') {
+        const std::string lista = drivers_que_muestran();
+        if (lista.empty()) {
+            error = "QUORREL_VIDEO=sdl: no display can be opened (SDL has no video driver that shows a window)";
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, lista.c_str());
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("QUORREL_VIDEO=sdl: no display can be opened (") + SDL_GetError() + ")";
         SDL_Quit();
         return false;
     }
-    if (escala == 0) escala = escala_que_cabe();
+    SDL_Rect util;
+    const int cabe = SDL_GetDisplayUsableBounds(0, &util) == 0 ? escala_que_cabe(util.w, util.h) : 1;
+    if (escala == 0) {
+        escala = cabe;
+    } else if (escala > cabe) {
+        std::fprintf(stderr, "QUORREL_SCALE=%d does not fit the desktop (%d x %d usable): the window takes scale %d\n",
+                     escala, util.w, util.h, cabe);
+        escala = cabe;
+    }
     ventana = SDL_CreateWindow(TITULO_INICIAL, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ANCHO * escala,
                                ALTO * escala, SDL_WINDOW_RESIZABLE);
-    if (ventana != nullptr) pintor = SDL_CreateRenderer(ventana, -1, 0);
-    if (pintor != nullptr) {
-        lienzo = SDL_CreateTexture(pintor, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ANCHO, ALTO);
-    }
-    if (lienzo == nullptr) {
+    if (ventana == nullptr || SDL_GetWindowSurface(ventana) == nullptr) {
         error = std::string("QUORREL_VIDEO=sdl: no window can be opened (") + SDL_GetError() + ")";
         cierra();
         return false;
     }
-    flecha = crea_flecha();
+    // Smaller, the picture would lose rows and its text would break.
+    SDL_SetWindowMinimumSize(ventana, ANCHO, ALTO);
     SDL_ShowCursor(SDL_DISABLE); // the program's own arrow stands for it
     SDL_StartTextInput();
     estado = sdl::presentado{};
-    dibuja();
+    muestra_todo();
     return true;
 }
 
@@ -177,16 +189,12 @@ bool abre(std::string& error) {
 void mueve_puntero(int wx, int wy, entrada& e) {
     int vw = 0, vh = 0, w = 0, h = 0;
     SDL_GetWindowSize(ventana, &vw, &vh);
-    SDL_GetRendererOutputSize(pintor, &w, &h);
-    // High-density displays give the renderer more pixels than the window has points.
-    long px = vw > 0 ? static_cast<long>(wx) * w / vw : wx;
-    long py = vh > 0 ? static_cast<long>(wy) * h / vh : wy;
-    SDL_Rect d = destino();
-    long x = (px - d.x) * ANCHO / d.w, y = (py - d.y) * ALTO / d.h;
-    if (px < d.x) x = 0; // integer division rounds towards zero: keep left of the frame at 0
-    if (py < d.y) y = 0;
-    e.x = static_cast<int>(std::clamp(x, 0L, static_cast<long>(ANCHO - 1)));
-    e.y = static_cast<int>(std::clamp(y, 0L, static_cast<long>(ALTO - 1)));
+    SDL_GetWindowSizeInPixels(ventana, &w, &h);
+    // High-density displays give the surface more pixels than the window has points.
+    const long px = vw > 0 ? static_cast<long>(wx) * w / vw : wx;
+    const long py = vh > 0 ? static_cast<long>(wy) * h / vh : wy;
+    const int ancho = hay_fotograma ? ultimo.ancho : ANCHO, alto = hay_fotograma ? ultimo.alto : ALTO;
+    al_puntero(coloca(w, h, ancho, alto), ancho, alto, px, py, e.x, e.y);
 }
 
 unsigned bit_boton(Uint8 boton) {
@@ -198,10 +206,13 @@ unsigned bit_boton(Uint8 boton) {
     }
 }
 
+bool en_pantalla_completa() {
+    return (SDL_GetWindowFlags(ventana) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 void cambia_pantalla_completa() {
-    bool completa = (SDL_GetWindowFlags(ventana) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(ventana, completa ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    dibuja();
+    SDL_SetWindowFullscreen(ventana, en_pantalla_completa() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    muestra_todo();
 }
 
 bool recoge(lectura, entrada& e) {
@@ -250,8 +261,13 @@ bool recoge(lectura, entrada& e) {
                 cambio = cambio || e.botones != 0;
                 e.botones = 0;
                 break;
-            case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED: dibuja(); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                // Without a window manager nothing holds the minimum size: the window keeps it.
+                if (!en_pantalla_completa() && (ev.window.data1 < ANCHO || ev.window.data2 < ALTO))
+                    SDL_SetWindowSize(ventana, std::max(ev.window.data1, ANCHO), std::max(ev.window.data2, ALTO));
+                muestra_todo();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED: muestra_todo(); break;
             default: break;
             }
             break;
@@ -266,7 +282,6 @@ void espera(unsigned milisegundos) {
         SDL_Delay(milisegundos);
         return;
     }
-    sdl::reposa_sonido(reloj());
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(milisegundos, 1000000u)));
 }
 
@@ -283,19 +298,19 @@ void hora(int& horas, int& minutos, int& segundos, int& centesimas) {
 }
 
 void presenta(const fotograma& f) {
-    if (lienzo == nullptr || f.rgb == nullptr) return;
-    ancho_fotograma = std::clamp(f.ancho, 1, ANCHO);
-    alto_fotograma = std::clamp(f.alto, 1, ALTO);
-    SDL_Rect zona{0, 0, ancho_fotograma, alto_fotograma};
-    SDL_UpdateTexture(lienzo, &zona, f.rgb, f.ancho * 4);
+    if (ventana == nullptr || f.rgb == nullptr) return;
+    if (!hay_fotograma || f.ancho != ultimo.ancho || f.alto != ultimo.alto) repinta = true;
+    ultimo = f;
+    ultimo.cambios = nullptr; // valid only now; a redraw of its own draws everything
+    ultimo.n_cambios = 0;
     hay_fotograma = true;
     estado.puntero = f.puntero;
     estado.puntero_x = f.puntero_x;
     estado.puntero_y = f.puntero_y;
-    dibuja();
+    muestra(f);
 }
 
-void tono(unsigned hercios) { sdl::pon_tono(hercios, reloj()); }
+void tono(unsigned hercios) { sdl::pon_tono(hercios); }
 
 void titulo(const char* texto) {
     if (ventana != nullptr) SDL_SetWindowTitle(ventana, texto);

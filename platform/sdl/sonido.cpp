@@ -1,23 +1,26 @@
-// The speaker as a square wave generated in SDL's audio callback. The device opens with the
-// first tone and closes after some seconds of silence, since even a paused device keeps SDL's
-// audio thread feeding silence. No sound device: every tone is silent and nothing else changes.
+// The speaker as a square wave generated in SDL's audio callback. The sound device is opened
+// once, with the first tone, on a thread of its own, since opening can take a tenth of a
+// second (and longer when there is none); tones go on meanwhile and sound once it is open.
+// No sound device: one line says so, every tone is silent and nothing else changes.
 #include "platform/sdl/sonido.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <atomic>
+#include <cstdio>
+#include <thread>
 
 namespace maquina::sdl {
 
 namespace {
 
 constexpr int MUESTREO = 44100;
-constexpr std::int16_t AMPLITUD = 3000;        // about a tenth of full scale: audible, not harsh
-constexpr std::uint64_t SILENCIO_US = 5000000; // silence that lets the device go
+constexpr std::int16_t AMPLITUD = 3000; // about a tenth of full scale: audible, not harsh
 
-SDL_AudioDeviceID dispositivo = 0;
-bool sin_dispositivo = false; // opening failed once: do not retry on every tone
-std::uint64_t callado_desde = 0;
+SDL_AudioDeviceID dispositivo = 0; // written by the opening thread, read once it has ended
+std::thread abridor;
+bool pedido = false; // the opening has been started (it is started once)
 std::atomic<unsigned> hercios_ahora{0};
 double fase = 0; // 0..1 through one period; touched only by the audio thread
 
@@ -33,50 +36,60 @@ void genera(void*, Uint8* flujo, int bytes) {
     }
 }
 
-bool abre_dispositivo() {
-    if (dispositivo != 0) return true;
-    if (sin_dispositivo) return false;
+// ALSA writes every step of a failed search for a device on standard error; the one line
+// below says all the user needs.
+void calla_alsa() {
+    using manejador = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr) return;
+    auto pon = reinterpret_cast<int (*)(manejador)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    static const manejador callado = [](const char*, int, const char*, int, const char*, ...) {};
+    if (pon != nullptr) pon(callado);
+}
+
+void abre_dispositivo() {
+    calla_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec pedido{};
-        pedido.freq = MUESTREO;
-        pedido.format = AUDIO_S16SYS;
-        pedido.channels = 1;
-        pedido.samples = 512; // about 12 ms: a 100 ms beep keeps its length
-        pedido.callback = genera;
+        SDL_AudioSpec pedido_spec{};
+        pedido_spec.freq = MUESTREO;
+        pedido_spec.format = AUDIO_S16SYS;
+        pedido_spec.channels = 1;
+        pedido_spec.samples = 512; // about 12 ms: a 100 ms beep keeps its length
+        pedido_spec.callback = genera;
         SDL_AudioSpec obtenido{};
-        dispositivo = SDL_OpenAudioDevice(nullptr, 0, &pedido, &obtenido, 0);
-        if (dispositivo != 0) return true;
+        SDL_AudioDeviceID d = SDL_OpenAudioDevice(nullptr, 0, &pedido_spec, &obtenido, 0);
+        if (d != 0) {
+            // It plays from now on; the callback is silent while no tone is on.
+            SDL_PauseAudioDevice(d, 0);
+            dispositivo = d;
+            return;
+        }
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    sin_dispositivo = true;
-    return false;
+    std::fprintf(stderr, "no sound device: the speaker is silent\n");
 }
 
 } // namespace
 
 void cierra_sonido() {
+    if (abridor.joinable()) abridor.join();
     if (dispositivo != 0) {
         SDL_CloseAudioDevice(dispositivo);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     dispositivo = 0;
+    pedido = false;
     hercios_ahora.store(0);
 }
 
-void pon_tono(unsigned hercios, std::uint64_t ahora) {
+void pon_tono(unsigned hercios) {
     // Above half the sampling rate a square wave only aliases; such a tone is inaudible anyway.
     if (hercios >= MUESTREO / 2) hercios = 0;
     hercios_ahora.store(hercios, std::memory_order_relaxed);
-    if (hercios == 0) {
-        callado_desde = ahora;
-        if (dispositivo != 0) SDL_PauseAudioDevice(dispositivo, 1);
-        return;
+    if (hercios != 0 && !pedido) {
+        pedido = true;
+        abridor = std::thread(abre_dispositivo);
     }
-    if (abre_dispositivo()) SDL_PauseAudioDevice(dispositivo, 0);
-}
-
-void reposa_sonido(std::uint64_t ahora) {
-    if (dispositivo != 0 && hercios_ahora.load() == 0 && ahora - callado_desde > SILENCIO_US) cierra_sonido();
 }
 
 } // namespace maquina::sdl
