@@ -2,6 +2,10 @@
 // under a private Xvfb server with a small program of the machine's own (ventana_sdl).
 #include "platform/sdl/teclado.h"
 
+#include "platform/backend.h"
+#include "platform/prueba.h"
+#include "tests/ventana_sdl.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -277,6 +281,7 @@ struct caso_fallo {
     const char* nombre;
     std::vector<std::string> poner;
     const char* menciona;
+    int limite_ms = 10000; // the program must have ended by then
 };
 
 TEST(ventana_sdl, sin_ventana_posible_una_linea_y_estado_2) {
@@ -287,16 +292,30 @@ TEST(ventana_sdl, sin_ventana_posible_una_linea_y_estado_2) {
         {"scale with a space", {"QUORREL_SCALE= 2"}, "QUORREL_SCALE"},
         {"huge scale", {"QUORREL_SCALE=99999999999999999999"}, "QUORREL_SCALE"},
         {"no display", {"SDL_VIDEODRIVER=x11"}, "QUORREL_VIDEO"},
+        // Left to itself SDL would fall back on a driver that shows nothing, for ever.
+        {"no display, no driver named", {}, "QUORREL_VIDEO", 1000},
     };
     for (const caso_fallo& c : casos) {
         proceso p;
         std::vector<std::string> poner = c.poner;
         poner.push_back("QUORREL_VIDEO=sdl");
-        ASSERT_TRUE(p.arranca({VENTANA_SDL_BIN}, {"DISPLAY", "WAYLAND_DISPLAY"}, poner)) << c.nombre;
-        EXPECT_EQ(p.termina(10000), 2) << c.nombre;
+        ASSERT_TRUE(p.arranca({VENTANA_SDL_BIN}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"}, poner))
+            << c.nombre;
+        EXPECT_EQ(p.termina(c.limite_ms), 2) << c.nombre;
         EXPECT_EQ(cuenta_lineas(p.errores_leidos), 1) << c.nombre << ": " << p.errores_leidos;
         EXPECT_NE(p.errores_leidos.find(c.menciona), std::string::npos) << c.nombre << ": " << p.errores_leidos;
         EXPECT_EQ(p.leido.find("listo"), std::string::npos) << c.nombre;
+    }
+}
+
+TEST(ventana_sdl, un_driver_que_no_muestra_nada_sirve_si_se_nombra) {
+    for (const char* driver : {"offscreen", "dummy"}) {
+        proceso p;
+        ASSERT_TRUE(p.arranca({VENTANA_SDL_BIN}, {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"},
+                              {"QUORREL_VIDEO=sdl", "SDL_AUDIODRIVER=dummy", std::string("SDL_VIDEODRIVER=") + driver}));
+        EXPECT_NE(p.espera_linea("listo", 10000), "") << driver << ": " << p.errores_leidos;
+        kill(p.pid, SIGTERM);
+        p.termina(5000);
     }
 }
 
@@ -397,6 +416,50 @@ captura captura_ventana(Display* d, Window w) {
     return c;
 }
 
+// The test program's picture as the headless machine draws it: 640 x 480, 0xRRGGBB.
+const std::vector<std::uint32_t>& imagen_de_prueba() {
+    static const std::vector<std::uint32_t> imagen = [] {
+        prueba::arranca("");
+        ventana_prueba::dibuja();
+        int ancho = 0, alto = 0;
+        return prueba::imagen(ancho, alto);
+    }();
+    return imagen;
+}
+
+// What a window of ancho x alto must show: the test picture at `escala` with its top left at
+// (x, y), black around it, the arrow's tip at screen pixel (px, py).
+struct esperada {
+    int ancho, alto, escala, x, y, px, py;
+
+    std::uint32_t en(int wx, int wy) const {
+        if (wx < x || wy < y || wx >= x + 640 * escala || wy >= y + 480 * escala) return 0;
+        const int sx = (wx - x) / escala, sy = (wy - y) / escala;
+        const int ax = sx - px, ay = sy - py;
+        if (ax >= 0 && ay >= 0 && ax < maquina::ANCHO_FLECHA && ay < maquina::ALTO_FLECHA) {
+            const char p = maquina::dibujo_flecha[ay][ax];
+            if (p != ' ') return p == 'X' ? 0x000000 : 0xFFFFFF;
+        }
+        return imagen_de_prueba()[static_cast<std::size_t>(sy * 640 + sx)];
+    }
+
+    // The first pixel where c differs, "" when none does.
+    std::string diferencia(const captura& c) const {
+        if (c.ancho != ancho || c.alto != alto)
+            return "window " + std::to_string(c.ancho) + " x " + std::to_string(c.alto) + ", expected " +
+                   std::to_string(ancho) + " x " + std::to_string(alto);
+        for (int wy = 0; wy < alto; ++wy)
+            for (int wx = 0; wx < ancho; ++wx)
+                if (c.en(wx, wy) != en(wx, wy)) {
+                    char texto[128];
+                    std::snprintf(texto, sizeof texto, "window pixel (%d, %d) is %06X, expected %06X", wx, wy,
+                                  c.en(wx, wy), en(wx, wy));
+                    return texto;
+                }
+        return "";
+    }
+};
+
 // The window and the program in it, once it said it is ready.
 struct ventana_en_marcha {
     servidor_x x;
@@ -404,11 +467,14 @@ struct ventana_en_marcha {
     Window w = 0;
     int escala = 0;
 
-    void abre(int ancho_pantalla, int alto_pantalla, const char* escala_pedida) {
+    // `sonido_del_sistema`: SDL looks for the sound device as it would for a user (none in a
+    // container), instead of its silent dummy device.
+    void abre(int ancho_pantalla, int alto_pantalla, const char* escala_pedida, bool sonido_del_sistema = false) {
         ASSERT_TRUE(x.arranca(ancho_pantalla, alto_pantalla)) << "Xvfb did not start";
-        std::vector<std::string> poner = {"DISPLAY=" + x.nombre, "QUORREL_VIDEO=sdl", "SDL_AUDIODRIVER=dummy"};
+        std::vector<std::string> poner = {"DISPLAY=" + x.nombre, "QUORREL_VIDEO=sdl"};
+        if (!sonido_del_sistema) poner.push_back("SDL_AUDIODRIVER=dummy");
         if (escala_pedida != nullptr) poner.push_back(std::string("QUORREL_SCALE=") + escala_pedida);
-        ASSERT_TRUE(programa.arranca({VENTANA_SDL_BIN}, {"QUORREL_SCALE", "WAYLAND_DISPLAY"}, poner));
+        ASSERT_TRUE(programa.arranca({VENTANA_SDL_BIN}, {"QUORREL_SCALE", "WAYLAND_DISPLAY", "SDL_AUDIODRIVER", "SDL_VIDEODRIVER"}, poner));
         ASSERT_NE(programa.espera_linea("listo", 10000), "") << programa.errores_leidos;
         // Its first mouse read is always reported: take it, so each move meets its own report.
         ASSERT_NE(programa.espera_linea("raton", 5000), "") << programa.errores_leidos;
@@ -435,6 +501,17 @@ struct ventana_en_marcha {
             c = captura_ventana(x.d, w);
         }
         return c;
+    }
+
+    // Waits at most `ms` for the window to show `e` exactly; "" then, else the last difference.
+    std::string espera_imagen(const esperada& e, int ms) {
+        auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        std::string diferencia = e.diferencia(captura_ventana(x.d, w));
+        while (!diferencia.empty() && std::chrono::steady_clock::now() < fin) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            diferencia = e.diferencia(captura_ventana(x.d, w));
+        }
+        return diferencia;
     }
 
     // A key pressed and let go, with `con` (a modifier key) held around it when given.
@@ -466,14 +543,17 @@ struct caso_escala {
     int ancho_pantalla, alto_pantalla;
     const char* escala_pedida; // null: QUORREL_SCALE unset
     int escala;
+    bool avisa; // one line on standard error says the asked scale does not fit
 };
 
 TEST(ventana_sdl, la_ventana_toma_la_escala_pedida_o_la_mayor_que_cabe) {
     const caso_escala casos[] = {
-        {"fits twice", 1600, 1200, nullptr, 2},
-        {"fits once only", 1200, 1000, nullptr, 1},
-        {"fits three times", 2000, 1500, nullptr, 3},
-        {"asked for 1", 1600, 1200, "1", 1},
+        {"fits twice", 1600, 1200, nullptr, 2, false},
+        {"fits once only", 1200, 1000, nullptr, 1, false},
+        {"fits three times", 2000, 1500, nullptr, 3, false},
+        {"asked for 1", 1600, 1200, "1", 1, false},
+        {"asked for 3, fits twice", 1600, 1200, "3", 2, true},
+        {"asked for 2, fits once only", 1200, 1000, "2", 1, true},
     };
     for (const caso_escala& c : casos) {
         ventana_en_marcha v;
@@ -485,6 +565,10 @@ TEST(ventana_sdl, la_ventana_toma_la_escala_pedida_o_la_mayor_que_cabe) {
         EXPECT_EQ(a.height, 480 * c.escala) << c.nombre;
         v.cierra_ventana();
         EXPECT_EQ(v.programa.termina(5000), 0) << c.nombre << ": closing the window ends the program with 0";
+        EXPECT_EQ(cuenta_lineas(v.programa.errores_leidos), c.avisa ? 1 : 0) << c.nombre << ": " << v.programa.errores_leidos;
+        if (c.avisa) {
+            EXPECT_NE(v.programa.errores_leidos.find("QUORREL_SCALE"), std::string::npos) << c.nombre;
+        }
     }
 }
 
@@ -700,6 +784,96 @@ TEST(ventana_sdl, cerrar_la_ventana_con_el_dialogo_abierto_guarda_el_rescate_y_n
     EXPECT_NE(programa.errores_leidos.find("the unsaved painting is kept in"), std::string::npos)
         << programa.errores_leidos;
     fs::remove_all(carpeta);
+}
+
+TEST(ventana_sdl, la_imagen_a_escala_1_2_y_3_pixel_por_pixel) {
+    struct caso {
+        int escala, ancho_pantalla, alto_pantalla;
+    };
+    for (const caso& c : {caso{1, 1600, 1200}, caso{2, 1600, 1200}, caso{3, 2000, 1500}}) {
+        ventana_en_marcha v;
+        v.abre(c.ancho_pantalla, c.alto_pantalla, std::to_string(c.escala).c_str());
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(v.mueve(c.escala * 100, c.escala * 300), "raton 100 300 0");
+        // Only the 16 colours, each screen pixel an exact block, the arrow over the picture.
+        EXPECT_EQ(v.espera_imagen({640 * c.escala, 480 * c.escala, c.escala, 0, 0, 100, 300}, 5000), "")
+            << "scale " << c.escala;
+        // The arrow moved: its old place shows the picture again.
+        EXPECT_EQ(v.mueve(c.escala * 300 + c.escala - 1, c.escala * 100), "raton 300 100 0");
+        EXPECT_EQ(v.espera_imagen({640 * c.escala, 480 * c.escala, c.escala, 0, 0, 300, 100}, 5000), "")
+            << "scale " << c.escala;
+        v.cierra_ventana();
+        EXPECT_EQ(v.programa.termina(5000), 0);
+    }
+}
+
+TEST(ventana_sdl, una_ventana_de_otro_tamano_centra_la_imagen_en_negro_y_el_puntero_la_sigue) {
+    ventana_en_marcha v;
+    v.abre(2000, 1500, "2");
+    if (HasFatalFailure()) return;
+    struct caso {
+        int ancho, alto, escala, x, y;
+    };
+    const caso casos[] = {
+        {1500, 1100, 2, 110, 70}, {1919, 1439, 2, 319, 239}, {1920, 1440, 3, 0, 0},
+        {700, 600, 1, 30, 60},    {1300, 961, 2, 10, 0},     {1280, 960, 2, 0, 0},
+    };
+    int n = 0;
+    for (const caso& c : casos) {
+        // At the server's top left, so all of it can be captured.
+        XMoveResizeWindow(v.x.d, v.w, 0, 0, static_cast<unsigned>(c.ancho), static_cast<unsigned>(c.alto));
+        XSync(v.x.d, False);
+        // A screen pixel of its own for each case (the program reports changes only), reached
+        // from the last window pixel of its block.
+        const int px = 100 + 10 * n, py = 300 + 5 * n;
+        ++n;
+        EXPECT_EQ(v.mueve(c.x + px * c.escala + c.escala - 1, c.y + py * c.escala + c.escala - 1),
+                  "raton " + std::to_string(px) + " " + std::to_string(py) + " 0")
+            << c.ancho << " x " << c.alto;
+        EXPECT_EQ(v.espera_imagen({c.ancho, c.alto, c.escala, c.x, c.y, px, py}, 5000), "") << c.ancho << " x " << c.alto;
+    }
+    v.cierra_ventana();
+    EXPECT_EQ(v.programa.termina(5000), 0);
+}
+
+TEST(ventana_sdl, pantalla_completa_y_vuelta_sin_gestor_de_ventanas) {
+    ventana_en_marcha v;
+    v.abre(1600, 1000, "1");
+    if (HasFatalFailure()) return;
+    struct paso {
+        const char* nombre;
+        int ancho, alto; // what the window becomes; 0: it keeps its size
+        int escala, x, y;
+    };
+    // Without a window manager nothing makes the window full screen; the test stands in for
+    // one in the last two steps, as it would size the window for full screen and back.
+    const paso pasos[] = {
+        {"full screen, no one resizes", 0, 0, 1, 0, 0},
+        {"back, no one resizes", 0, 0, 1, 0, 0},
+        {"full screen, sized to the screen", 1600, 1000, 2, 160, 20},
+        {"back, sized as before", 640, 480, 1, 0, 0},
+    };
+    int n = 0;
+    for (const paso& p : pasos) {
+        v.tecla(XK_Return, XK_Alt_L);
+        // Keys come in order: once the program reports this one it has switched. (SDL puts the
+        // pointer back where it last saw it when it switches, so a move before that is lost.)
+        v.tecla(XK_x);
+        ASSERT_EQ(v.programa.espera_linea("tecla", 5000), "tecla 120") << p.nombre;
+        if (p.ancho > 0) {
+            XMoveResizeWindow(v.x.d, v.w, 0, 0, static_cast<unsigned>(p.ancho), static_cast<unsigned>(p.alto));
+            XSync(v.x.d, False);
+        }
+        XWindowAttributes a;
+        ASSERT_NE(XGetWindowAttributes(v.x.d, v.w, &a), 0);
+        const int px = 100 + 10 * n, py = 300 + 5 * n;
+        ++n;
+        EXPECT_EQ(v.mueve(p.x + px * p.escala, p.y + py * p.escala), "raton " + std::to_string(px) + " " + std::to_string(py) + " 0")
+            << p.nombre;
+        EXPECT_EQ(v.espera_imagen({a.width, a.height, p.escala, p.x, p.y, px, py}, 5000), "") << p.nombre;
+    }
+    v.cierra_ventana();
+    EXPECT_EQ(v.programa.termina(5000), 0);
 }
 
 } // namespace

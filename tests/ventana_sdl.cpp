@@ -1,27 +1,24 @@
 // A small program of the machine's own, run in a real window by test_sdl: draws bars of known
-// colours and a text, shows the pointer, and reports on standard output what it reads of the
-// mouse and keyboard. 't' switches to text mode and writes four full blocks at the top left;
-// Esc ends it; it gives up after 20 seconds. Reports go through C's stdout, not std::cout,
-// which the machine also draws on its screen.
+// colours and a text (ventana_sdl.h), shows the pointer, and reports on standard output what
+// it reads of the mouse and keyboard. Keys: 't' switches to text mode and writes four full
+// blocks at the top left; 'g' reports the GL libraries mapped into the process; 'f' runs the
+// palette fade and reports its wall and CPU time; 's' sounds a 100 ms tone and reports how
+// long starting it took; Esc ends it; it gives up after 20 seconds. Reports go through C's
+// stdout, not std::cout, which the machine also draws on its screen.
+#include "tests/ventana_sdl.h"
+
 #include "platform/dos.h"
-#include "platform/graficos.h"
+#include "toolkit/paleta.h"
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <fstream>
 #include <iostream>
+#include <string>
 
 namespace {
-
-struct barra {
-    int x1, y1, x2, y2, color;
-};
-
-// test_sdl knows these places and colours.
-constexpr barra barras[] = {
-    {0, 0, 159, 119, 1},    {160, 0, 319, 119, 4},   {320, 0, 479, 119, 14},
-    {480, 0, 639, 119, 15}, {0, 360, 639, 479, 2},   {80, 280, 200, 340, 7},
-};
 
 dos::REGS raton(std::uint16_t funcion) {
     dos::REGS r{};
@@ -36,18 +33,36 @@ void informa(const char* linea) {
     std::fflush(stdout);
 }
 
+double cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double ms_desde(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// Every mapped file of a GL stack: "gl PATH" for each, then "gl N" with their count.
+void informa_gl() {
+    std::ifstream mapas("/proc/self/maps");
+    const char* partes[] = {"libGL", "libEGL", "libOpenGL", "libGLX", "libGLdispatch", "_dri.so", "libLLVM", "libgallium"};
+    int n = 0;
+    for (std::string l; std::getline(mapas, l);) {
+        for (const char* p : partes)
+            if (l.find(p) != std::string::npos) {
+                informa(("gl " + l.substr(l.rfind(' ') + 1)).c_str());
+                ++n;
+                break;
+            }
+    }
+    informa(("gl " + std::to_string(n)).c_str());
+}
+
 } // namespace
 
 int main() {
-    std::int16_t controlador = 0, modo = 0;
-    initgraph(&controlador, &modo, "");
-    for (const barra& b : barras) {
-        setfillstyle(RELLENO_SOLIDO, b.color);
-        bar(b.x1, b.y1, b.x2, b.y2);
-    }
-    setcolor(15);
-    settextstyle(LETRA_PEQUENA, HORIZONTAL, 4);
-    outtextxy(10, 200, "QUORREL");
+    ventana_prueba::dibuja();
     raton(1);
     informa("listo");
 
@@ -68,6 +83,23 @@ int main() {
         std::snprintf(linea, sizeof linea, "tecla %d", tecla);
         informa(linea);
         if (tecla == 27) return 0;
+        if (tecla == 'g') informa_gl();
+        if (tecla == 'f') {
+            const auto t = std::chrono::steady_clock::now();
+            const double cpu = cpu_ms();
+            desmaterializar();
+            std::snprintf(linea, sizeof linea, "fundido %.0f %.1f", ms_desde(t), cpu_ms() - cpu);
+            informa(linea);
+        }
+        if (tecla == 's') {
+            const auto t = std::chrono::steady_clock::now();
+            dos::sound(440);
+            const double arranque = ms_desde(t);
+            dos::delay(100);
+            dos::nosound();
+            std::snprintf(linea, sizeof linea, "tono %.1f %.0f", arranque, ms_desde(t));
+            informa(linea);
+        }
         if (tecla == 't') {
             dos::REGS texto{};
             texto.ax = 3;

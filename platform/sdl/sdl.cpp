@@ -10,6 +10,7 @@
 #include "platform/sdl/teclado.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +42,11 @@ fotograma ultimo{};
 bool hay_fotograma = false;
 bool repinta = true; // the surface must be drawn whole before anything is sent
 sdl::presentado estado;
+// The window's size as the X server has it (0 until known, and on other systems). SDL's own
+// idea of it goes wrong without a window manager: after full screen and back SDL takes the
+// desktop's size while the window keeps its own.
+Window ventana_x = 0;
+int ancho_x = 0, alto_x = 0;
 
 // Reads QUORREL_SCALE: 0 when unset (the largest scale that fits), -1 when it is no positive
 // whole number.
@@ -80,12 +86,26 @@ std::uint64_t reloj() {
     return c / frecuencia * 1000000 + c % frecuencia * 1000000 / frecuencia;
 }
 
+// The window's size in pixels, as it is now.
+void tamano_ventana(int& w, int& h) {
+    if (ancho_x > 0 && alto_x > 0) {
+        w = ancho_x;
+        h = alto_x;
+        return;
+    }
+    SDL_GetWindowSizeInPixels(ventana, &w, &h);
+}
+
 // Shows frame f: only its changes, or the whole window when it must be drawn again. The
 // picture is placed for the surface's size now, whatever happened to the window since.
 void muestra(const fotograma& f) {
     SDL_Surface* s = SDL_GetWindowSurface(ventana);
     if (s == nullptr) return;
-    const colocacion c = coloca(s->w, s->h, f.ancho, f.alto);
+    int w = 0, h = 0;
+    tamano_ventana(w, h);
+    // A surface bigger than the window (SDL's size gone wrong) is shown from its top left.
+    const colocacion c = coloca(w, h, f.ancho, f.alto);
+
     static colocacion antes{0, 0, 0};
     static int ancho_antes = 0, alto_antes = 0;
     if (c.escala != antes.escala || c.x != antes.x || c.y != antes.y || s->w != ancho_antes || s->h != alto_antes)
@@ -129,6 +149,8 @@ void cierra() {
     sdl::cierra_sonido();
     if (ventana != nullptr) SDL_DestroyWindow(ventana);
     ventana = nullptr;
+    ventana_x = 0;
+    ancho_x = alto_x = 0;
     hay_fotograma = false;
     SDL_Quit();
 }
@@ -178,6 +200,14 @@ bool abre(std::string& error) {
     }
     // Smaller, the picture would lose rows and its text would break.
     SDL_SetWindowMinimumSize(ventana, ANCHO, ALTO);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(ventana, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        ventana_x = info.info.x11.window;
+        ancho_x = ANCHO * escala;
+        alto_x = ALTO * escala;
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); // to follow the server's ConfigureNotify
+    }
     SDL_ShowCursor(SDL_DISABLE); // the program's own arrow stands for it
     SDL_StartTextInput();
     estado = sdl::presentado{};
@@ -188,9 +218,10 @@ bool abre(std::string& error) {
 // Window coordinates to the logical 640 x 480 screen, whatever the scale, letterbox and mode.
 void mueve_puntero(int wx, int wy, entrada& e) {
     int vw = 0, vh = 0, w = 0, h = 0;
-    SDL_GetWindowSize(ventana, &vw, &vh);
-    SDL_GetWindowSizeInPixels(ventana, &w, &h);
-    // High-density displays give the surface more pixels than the window has points.
+    tamano_ventana(w, h);
+    // High-density displays give the surface more pixels than the window has points; X
+    // reports pixels.
+    if (ancho_x == 0) SDL_GetWindowSize(ventana, &vw, &vh);
     const long px = vw > 0 ? static_cast<long>(wx) * w / vw : wx;
     const long py = vh > 0 ? static_cast<long>(wy) * h / vh : wy;
     const int ancho = hay_fotograma ? ultimo.ancho : ANCHO, alto = hay_fotograma ? ultimo.alto : ALTO;
@@ -251,6 +282,16 @@ bool recoge(lectura, entrada& e) {
             std::size_t antes = e.teclas.size();
             sdl::traduce_texto(ev.text.text, e.teclas);
             cambio = cambio || e.teclas.size() != antes;
+            break;
+        }
+        case SDL_SYSWMEVENT: {
+            const XEvent& x = ev.syswm.msg->msg.x11.event;
+            if (ev.syswm.msg->subsystem == SDL_SYSWM_X11 && x.type == ConfigureNotify &&
+                x.xconfigure.window == ventana_x && (x.xconfigure.width != ancho_x || x.xconfigure.height != alto_x)) {
+                ancho_x = x.xconfigure.width;
+                alto_x = x.xconfigure.height;
+                muestra_todo();
+            }
             break;
         }
         case SDL_WINDOWEVENT:

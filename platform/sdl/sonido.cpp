@@ -36,6 +36,8 @@ void genera(void*, Uint8* flujo, int bytes) {
     }
 }
 
+void callado(const char*, int, const char*, int, const char*, ...) {}
+
 // ALSA writes every step of a failed search for a device on standard error; the one line
 // below says all the user needs.
 void calla_alsa() {
@@ -43,7 +45,6 @@ void calla_alsa() {
     void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (alsa == nullptr) return;
     auto pon = reinterpret_cast<int (*)(manejador)>(dlsym(alsa, "snd_lib_error_set_handler"));
-    static const manejador callado = [](const char*, int, const char*, int, const char*, ...) {};
     if (pon != nullptr) pon(callado);
 }
 
