@@ -13,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -874,6 +876,108 @@ TEST(ventana_sdl, pantalla_completa_y_vuelta_sin_gestor_de_ventanas) {
     }
     v.cierra_ventana();
     EXPECT_EQ(v.programa.termina(5000), 0);
+}
+
+TEST(ventana_sdl, no_se_carga_ninguna_biblioteca_gl) {
+    ventana_en_marcha v;
+    v.abre(1600, 1200, "2");
+    if (HasFatalFailure()) return;
+    // After a frame with the arrow has been shown, so everything presenting needs is loaded.
+    EXPECT_EQ(v.mueve(2 * 100, 2 * 300), "raton 100 300 0");
+    v.espera_color(2 * 101, 2 * 302, BLANCO, 5000);
+    v.tecla(XK_g);
+    std::string cargadas;
+    std::string linea;
+    while (!(linea = v.programa.espera_linea("gl ", 5000)).empty() && !std::isdigit(static_cast<unsigned char>(linea[3])))
+        cargadas += linea + "\n";
+    EXPECT_EQ(linea, "gl 0") << cargadas;
+    v.tecla(XK_Escape);
+    EXPECT_EQ(v.programa.termina(5000), 0);
+}
+
+TEST(ventana_sdl, la_ventana_no_baja_de_640_por_480) {
+    ventana_en_marcha v;
+    v.abre(1600, 1200, "1");
+    if (HasFatalFailure()) return;
+    // A window manager is told the least size...
+    XSizeHints pistas{};
+    long dadas = 0;
+    ASSERT_NE(XGetWMNormalHints(v.x.d, v.w, &pistas, &dadas), 0);
+    EXPECT_NE(pistas.flags & PMinSize, 0);
+    EXPECT_EQ(pistas.min_width, 640);
+    EXPECT_EQ(pistas.min_height, 480);
+    // ...and without one the window takes it back itself, with the whole picture.
+    struct caso {
+        int ancho, alto, queda_ancho, queda_alto;
+    };
+    int n = 0;
+    for (const caso& c : {caso{320, 240, 640, 480}, caso{900, 300, 900, 480}, caso{500, 700, 640, 700}}) {
+        XMoveResizeWindow(v.x.d, v.w, 0, 0, static_cast<unsigned>(c.ancho), static_cast<unsigned>(c.alto));
+        XSync(v.x.d, False);
+        const int px = 100 + 10 * n, py = 300 + 5 * n;
+        ++n;
+        const int x = (c.queda_ancho - 640) / 2, y = (c.queda_alto - 480) / 2;
+        auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        XWindowAttributes a{};
+        while (XGetWindowAttributes(v.x.d, v.w, &a) != 0 && (a.width != c.queda_ancho || a.height != c.queda_alto) &&
+               std::chrono::steady_clock::now() < fin)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(a.width, c.queda_ancho) << c.ancho << " x " << c.alto;
+        EXPECT_EQ(a.height, c.queda_alto) << c.ancho << " x " << c.alto;
+        // Reports from while the window was small may come first.
+        const std::string esperado = "raton " + std::to_string(px) + " " + std::to_string(py) + " 0";
+        std::string informe = v.mueve(x + px, y + py);
+        while (!informe.empty() && informe != esperado) informe = v.programa.espera_linea("raton", 5000);
+        EXPECT_EQ(informe, esperado);
+        EXPECT_EQ(v.espera_imagen({c.queda_ancho, c.queda_alto, 1, x, y, px, py}, 5000), "") << c.ancho << " x " << c.alto;
+    }
+    v.cierra_ventana();
+    EXPECT_EQ(v.programa.termina(5000), 0);
+}
+
+// The fade waits for 128 retraces; input that arrives meanwhile must not turn those waits into
+// a spin. Spinning took most of a core; sleeping takes a few per cent, so a quarter of the
+// wall time tells the two apart with room to spare on a busy machine.
+TEST(ventana_sdl, la_espera_del_retrazo_duerme_aunque_lleguen_eventos) {
+    ventana_en_marcha v;
+    v.abre(1600, 1200, "1");
+    if (HasFatalFailure()) return;
+    v.tecla(XK_f);
+    ASSERT_EQ(v.programa.espera_linea("tecla", 5000), "tecla 102");
+    // Pointer moves all through the fade, each one an event in the program's queue.
+    for (int i = 0; i < 40; ++i) {
+        XWarpPointer(v.x.d, None, v.w, 0, 0, 0, 0, 100 + i * 5, 200 + i * 3);
+        XSync(v.x.d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    const std::string linea = v.programa.espera_linea("fundido", 10000);
+    double pared = 0, cpu = 0;
+    ASSERT_EQ(std::sscanf(linea.c_str(), "fundido %lf %lf", &pared, &cpu), 2) << linea;
+    EXPECT_GT(pared, 128 * 1000.0 / 60 * 0.9) << "128 retraces take about two seconds";
+    EXPECT_LT(cpu, pared / 4) << linea;
+    v.cierra_ventana();
+    EXPECT_EQ(v.programa.termina(5000), 0);
+}
+
+TEST(ventana_sdl, sin_dispositivo_de_sonido_una_linea_y_el_tono_no_espera) {
+    ventana_en_marcha v;
+    v.abre(1600, 1200, "1", true);
+    if (HasFatalFailure()) return;
+    for (int vez = 0; vez < 3; ++vez) {
+        v.tecla(XK_s);
+        ASSERT_EQ(v.programa.espera_linea("tecla", 5000), "tecla 115");
+        const std::string linea = v.programa.espera_linea("tono", 5000);
+        double arranque = 0, total = 0;
+        ASSERT_EQ(std::sscanf(linea.c_str(), "tono %lf %lf", &arranque, &total), 2) << linea;
+        // Opening the device is left to a thread of its own; the tone keeps its 100 ms.
+        EXPECT_LT(arranque, 20) << "starting a tone waited, time " << vez;
+        EXPECT_GE(total, 100) << linea;
+    }
+    v.cierra_ventana();
+    EXPECT_EQ(v.programa.termina(5000), 0);
+    // None (a container has none) or one quiet line, never the sound library's own chatter.
+    EXPECT_LE(cuenta_lineas(v.programa.errores_leidos), 1) << v.programa.errores_leidos;
+    EXPECT_EQ(v.programa.errores_leidos.find("ALSA"), std::string::npos) << v.programa.errores_leidos;
 }
 
 } // namespace
