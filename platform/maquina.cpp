@@ -182,6 +182,10 @@ void imagen_actual(std::vector<std::uint32_t>& rgb, int& ancho, int& alto) {
 
 void junta_zonas(const cambios& c, int alto, std::vector<zona>& zonas) {
     zonas.clear();
+    if (c.entero) {
+        zonas.push_back(zona{0, 0, 640, alto});
+        return;
+    }
     zona z{0, 0, 0, 0};
     long exactos = 0; // pixels the joined rows changed
     for (int y = 0; y <= alto; ++y) {

@@ -36,10 +36,12 @@ struct celda {
 // line stays a thin band instead of its whole bounding box.
 struct cambios {
     std::array<std::int16_t, 480> desde, hasta;
+    bool entero = false; // all of it (a colour-table write marks it 768 times in a row)
     cambios() { limpia(); }
     void limpia() {
         desde.fill(640);
         hasta.fill(-1);
+        entero = false;
     }
 };
 
@@ -97,11 +99,12 @@ inline void marca(estado& e, int x1, int y1, int x2, int y2) {
     if (x2 > 639) x2 = 639;
     if (y2 > 479) y2 = 479;
     if (x1 > x2 || y1 > y2) return;
+    e.cambiado = true;
+    if (e.sucio.entero) return;
     for (int y = y1; y <= y2; ++y) {
         if (x1 < e.sucio.desde[y]) e.sucio.desde[y] = static_cast<std::int16_t>(x1);
         if (x2 > e.sucio.hasta[y]) e.sucio.hasta[y] = static_cast<std::int16_t>(x2);
     }
-    e.cambiado = true;
 }
 // One pixel already known to be on the screen.
 inline void marca_punto(estado& e, int x, int y) {
@@ -110,7 +113,8 @@ inline void marca_punto(estado& e, int x, int y) {
     e.cambiado = true;
 }
 inline void marca_todo(estado& e) {
-    marca(e, 0, 0, 639, 479);
+    e.sucio.entero = true;
+    e.cambiado = true;
 }
 // The changed rows of `c` (of a frame `alto` rows high) as few rectangles: consecutive rows
 // join while the joined rectangle stays within about twice the pixels they changed.
