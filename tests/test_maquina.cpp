@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -262,6 +264,169 @@ TEST(Retrazo, TheWaitForTheNextRetraceTakesAboutOneFrame) {
         EXPECT_LE(pasado, 17u) << vuelta;
         EXPECT_LE(lecturas, 4); // each read that would repeat itself waits instead of spinning
     }
+}
+
+// -------- a windowed backend of the test's own --------
+
+// It keeps its window as a real backend does: each frame it draws only the zones the frame
+// lists, then the arrow over them. Its clock moves with its waits and a little at each look.
+namespace ventana_propia {
+
+std::vector<std::uint32_t> ventana;
+int ancho = 0, alto = 0;
+long pixeles_enviados = 0; // in the zones of the last frame
+std::uint64_t reloj_us = 0;
+int x = 320, y = 240;       // where the pointer goes at the next read
+bool pendiente = false;     // an event waits: a wait returns at once, as SDL's does
+int esperas_en_vano = 0;    // waits that returned at once because of it
+
+bool abre(std::string&) {
+    ventana.assign(640 * 480, 0xDEAD00);
+    ancho = alto = 0;
+    reloj_us = 0;
+    x = 320;
+    y = 240;
+    pendiente = false;
+    esperas_en_vano = 0;
+    return true;
+}
+void cierra() {}
+bool recoge(maquina::lectura, maquina::entrada& e) {
+    const bool movido = e.x != x || e.y != y;
+    e.x = x;
+    e.y = y;
+    if (!pendiente) return movido;
+    pendiente = false;
+    e.teclas.push_back('k');
+    return true;
+}
+void espera(unsigned ms) {
+    if (pendiente) {
+        ++esperas_en_vano;
+        return;
+    }
+    reloj_us += std::uint64_t{ms} * 1000;
+}
+std::uint64_t reloj() {
+    return reloj_us += 50;
+}
+void hora(int& h, int& m, int& s, int& c) { h = m = s = c = 0; }
+void presenta(const maquina::fotograma& f) {
+    ancho = f.ancho;
+    alto = f.alto;
+    pixeles_enviados = 0;
+    for (int i = 0; i < f.n_cambios; ++i) {
+        const maquina::zona& z = f.cambios[i];
+        pixeles_enviados += static_cast<long>(z.ancho) * z.alto;
+        for (int fy = z.y; fy < z.y + z.alto; ++fy)
+            std::memcpy(&ventana[static_cast<std::size_t>(fy) * 640 + z.x], &f.rgb[static_cast<std::size_t>(fy) * 640 + z.x],
+                        static_cast<std::size_t>(z.ancho) * 4);
+    }
+    const maquina::zona a = maquina::zona_de_flecha(f);
+    for (int fy = 0; fy < a.alto; ++fy)
+        for (int fx = 0; fx < a.ancho; ++fx)
+            if (maquina::dibujo_flecha[fy][fx] != ' ')
+                ventana[static_cast<std::size_t>(a.y + fy) * 640 + a.x + fx] = maquina::dibujo_flecha[fy][fx] == 'X' ? 0 : 0xFFFFFF;
+}
+void tono(unsigned) {}
+
+const maquina::backend b{abre, cierra, recoge, espera, reloj, hora, presenta, tono};
+
+} // namespace ventana_propia
+
+// What the window must show: the picture with the arrow over it when the pointer is shown.
+std::vector<std::uint32_t> con_flecha() {
+    int ancho = 0, alto = 0;
+    std::vector<std::uint32_t> img = prueba::imagen(ancho, alto);
+    if (!prueba::puntero_visible()) return img;
+    const maquina::estado& e = maquina::m();
+    const int fy0 = e.in.y * alto / 480;
+    for (int fy = 0; fy < maquina::ALTO_FLECHA && fy0 + fy < alto; ++fy)
+        for (int fx = 0; fx < maquina::ANCHO_FLECHA && e.in.x + fx < 640; ++fx)
+            if (maquina::dibujo_flecha[fy][fx] != ' ')
+                img[static_cast<std::size_t>(fy0 + fy) * 640 + e.in.x + fx] = maquina::dibujo_flecha[fy][fx] == 'X' ? 0 : 0xFFFFFF;
+    return img;
+}
+
+struct paso_presentado {
+    const char* nombre;
+    std::function<void()> hace;
+    long enviados_como_mucho; // pixels the frame may list (0: no bound)
+};
+
+TEST(Presentar, DrawingOnlyTheListedZonesShowsEveryChange) {
+    maquina::arranca_con(ventana_propia::b, false);
+    const paso_presentado pasos[] = {
+        {"graphics mode", [] { std::int16_t c = 0, m = 0; initgraph(&c, &m, ""); }, 0},
+        {"a bar", [] { setfillstyle(RELLENO_SOLIDO, 4); bar(10, 10, 300, 200); }, 0},
+        {"a 32 x 32 bar", [] { setfillstyle(RELLENO_SOLIDO, 14); bar(400, 300, 431, 331); }, 32 * 32},
+        {"one pixel", [] { putpixel(639, 479, 9); }, 1},
+        {"a diagonal line stays a thin band", [] { setcolor(13); line(0, 0, 639, 479); }, 60000},
+        {"a text", [] { setcolor(15); settextstyle(LETRA_PEQUENA, HORIZONTAL, 5); outtextxy(50, 400, "QUORREL"); }, 0},
+        {"the pointer shown", [] { raton(1); }, 11 * 16},
+        {"the pointer moved", [] { ventana_propia::x = 200; ventana_propia::y = 150; raton(3); }, 2 * 11 * 16},
+        {"the pointer at the corner", [] { ventana_propia::x = 639; ventana_propia::y = 479; raton(3); }, 2 * 11 * 16},
+        {"a bar under the pointer", [] { setfillstyle(RELLENO_SOLIDO, 2); bar(630, 470, 639, 479); }, 100},
+        {"console text in graphics mode", [] { std::cout << "hola\n"; }, 0},
+        {"a colour-table write shows everywhere", [] { dos::outportb(0x3C8, 4); dos::outportb(0x3C9, 63); }, 0},
+        {"the pointer hidden", [] { raton(2); }, 11 * 16},
+        {"text mode", [] { dos::REGS r{}; r.ax = 3; dos::int86(0x10, &r, &r); std::cout << "\xDB texto"; }, 0},
+        {"the pointer in text mode", [] { raton(1); ventana_propia::x = 100; ventana_propia::y = 300; raton(3); }, 0},
+        {"graphics again", [] { std::int16_t c = 0, m = 0; initgraph(&c, &m, ""); bar(0, 0, 5, 5); }, 0},
+    };
+    for (const paso_presentado& p : pasos) {
+        p.hace();
+        maquina::presenta_ya();
+        int ancho = 0, alto = 0;
+        prueba::imagen(ancho, alto);
+        ASSERT_EQ(ventana_propia::alto, alto) << p.nombre;
+        const std::vector<std::uint32_t> esperada = con_flecha();
+        int distintos = 0, primero = -1;
+        for (std::size_t i = 0; i < esperada.size(); ++i)
+            if (ventana_propia::ventana[i] != esperada[i]) {
+                ++distintos;
+                if (primero < 0) primero = static_cast<int>(i);
+            }
+        EXPECT_EQ(distintos, 0) << p.nombre << ": first at (" << primero % 640 << ", " << primero / 640 << ")";
+        if (p.enviados_como_mucho > 0) {
+            EXPECT_LE(ventana_propia::pixeles_enviados, p.enviados_como_mucho) << p.nombre;
+        }
+    }
+}
+
+TEST(Presentar, DrawingOffTheScreenOrAStillPointerPresentsNothing) {
+    maquina::arranca_con(ventana_propia::b, false);
+    std::int16_t c = 0, m = 0;
+    initgraph(&c, &m, "");
+    raton(1);
+    raton(3);
+    maquina::presenta_ya();
+    ventana_propia::pixeles_enviados = -1; // stays so when no frame comes
+    setfillstyle(RELLENO_SOLIDO, 3);
+    bar(700, 10, 800, 20);
+    putpixel(-1, 5, 3);
+    line(-50, -10, -5, -60);
+    raton(3);
+    maquina::presenta_ya();
+    EXPECT_EQ(ventana_propia::pixeles_enviados, -1);
+}
+
+// SDL's wait returns at once while an event is queued; the retrace wait must take the event
+// (keeping it for the program) instead of waiting again and again.
+TEST(Retrazo, InputQueuedDuringTheWaitIsTakenSoTheWaitSleeps) {
+    maquina::arranca_con(ventana_propia::b, false);
+    ventana_propia::pendiente = true;
+    const std::uint64_t antes = ventana_propia::reloj_us;
+    for (int vuelta = 0; vuelta < 8; ++vuelta) {
+        while (dos::inportb(0x3DA) & 8) {
+        }
+        while (!(dos::inportb(0x3DA) & 8)) {
+        }
+    }
+    EXPECT_EQ(ventana_propia::esperas_en_vano, 0);
+    EXPECT_GE(ventana_propia::reloj_us - antes, 7u * maquina::MICROS_FOTOGRAMA);
+    ASSERT_EQ(dos::kbhit(), 1) << "the key that came during the wait is kept";
+    EXPECT_EQ(dos::getch(), 'k');
 }
 
 TEST(Tonos, EachToneIsLoggedWithItsVirtualLength) {
