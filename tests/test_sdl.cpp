@@ -1,5 +1,6 @@
 // The SDL window backend: its key translation (called directly), and the real backend run
 // under a private Xvfb server with a small program of the machine's own (ventana_sdl).
+#include "platform/sdl/superficie.h"
 #include "platform/sdl/teclado.h"
 
 #include "platform/backend.h"
@@ -155,6 +156,113 @@ TEST(teclado_sdl, cada_codigo_alto_tiene_un_caracter_propio) {
     for (int codigo = 0; codigo < 256; ++codigo) {
         int esperado = (codigo >= 32 && codigo < 127) || codigo >= 128 ? 1 : 0;
         EXPECT_EQ(veces[static_cast<std::size_t>(codigo)], esperado) << "code " << codigo;
+    }
+}
+
+// ---------------------------------------------------------------- the picture in the surface
+
+TEST(superficie_sdl, la_imagen_va_centrada_a_la_mayor_escala_entera) {
+    struct caso {
+        int w, h, ancho, alto, escala, x, y;
+    };
+    const caso casos[] = {
+        {640, 480, 640, 480, 1, 0, 0},     {1280, 960, 640, 480, 2, 0, 0},   {1500, 1100, 640, 480, 2, 110, 70},
+        {1920, 1080, 640, 480, 2, 320, 60}, {1919, 1440, 640, 480, 2, 319, 240}, {1920, 1440, 640, 480, 3, 0, 0},
+        {1280, 960, 640, 400, 2, 0, 80},    {600, 400, 640, 480, 1, -20, -40},
+    };
+    for (const caso& c : casos) {
+        const maquina::sdl::colocacion r = maquina::sdl::coloca(c.w, c.h, c.ancho, c.alto);
+        EXPECT_EQ(r.escala, c.escala) << c.w << " x " << c.h;
+        EXPECT_EQ(r.x, c.x) << c.w << " x " << c.h;
+        EXPECT_EQ(r.y, c.y) << c.w << " x " << c.h;
+    }
+    EXPECT_EQ(maquina::sdl::escala_que_cabe(1920, 1040), 2);
+    EXPECT_EQ(maquina::sdl::escala_que_cabe(1919, 1440), 2);
+    EXPECT_EQ(maquina::sdl::escala_que_cabe(600, 400), 1);
+}
+
+// A frame of the 16 colours in a pattern no two neighbours share.
+std::vector<std::uint32_t> fotograma_de_prueba() {
+    static const std::uint32_t colores[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                              0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    std::vector<std::uint32_t> rgb(640 * 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) rgb[static_cast<std::size_t>(y * 640 + x)] = colores[(x * 3 + y * 5 + x * y) % 16];
+    return rgb;
+}
+
+Uint32 pixel_de(SDL_Surface* s, int x, int y) {
+    const auto* p = static_cast<const Uint8*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch + x * s->format->BytesPerPixel;
+    Uint32 v = 0;
+    std::memcpy(&v, p, s->format->BytesPerPixel);
+    return v;
+}
+
+TEST(superficie_sdl, una_zona_se_pinta_en_bloques_exactos_y_nada_fuera_de_ella) {
+    const std::vector<std::uint32_t> rgb = fotograma_de_prueba();
+    const maquina::fotograma f{rgb.data(), 640, 480, false, 0, 0, nullptr, 0};
+    const maquina::zona z{5, 7, 20, 10};
+    for (Uint32 formato : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB24}) {
+        for (int e = 1; e <= 3; ++e) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 640 * e + 6, 480 * e + 4, 32, formato);
+            ASSERT_NE(s, nullptr) << SDL_GetError();
+            const Uint32 fondo = SDL_MapRGB(s->format, 1, 2, 3);
+            SDL_FillRect(s, nullptr, fondo);
+            const maquina::sdl::colocacion c = maquina::sdl::coloca(s->w, s->h, 640, 480);
+            ASSERT_EQ(c.escala, e);
+            const SDL_Rect r = maquina::sdl::pinta_zona(s, c, f, z);
+            EXPECT_EQ(r.x, 3 + 5 * e);
+            EXPECT_EQ(r.y, 2 + 7 * e);
+            EXPECT_EQ(r.w, 20 * e);
+            EXPECT_EQ(r.h, 10 * e);
+            int malos = 0;
+            for (int y = 0; y < s->h; ++y)
+                for (int x = 0; x < s->w; ++x) {
+                    const bool dentro = x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
+                    const std::uint32_t o = rgb[static_cast<std::size_t>((y - c.y) / e * 640 + (x - c.x) / e)];
+                    const Uint32 esperado = dentro ? SDL_MapRGB(s->format, o >> 16, (o >> 8) & 255, o & 255) : fondo;
+                    malos += pixel_de(s, x, y) != esperado;
+                }
+            EXPECT_EQ(malos, 0) << SDL_GetPixelFormatName(formato) << " scale " << e;
+            SDL_FreeSurface(s);
+        }
+    }
+}
+
+TEST(superficie_sdl, una_superficie_menor_que_la_imagen_muestra_su_centro) {
+    const std::vector<std::uint32_t> rgb = fotograma_de_prueba();
+    const maquina::fotograma f{rgb.data(), 640, 480, false, 0, 0, nullptr, 0};
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 600, 400, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(s, nullptr);
+    const maquina::sdl::colocacion c = maquina::sdl::coloca(s->w, s->h, 640, 480);
+    const SDL_Rect r = maquina::sdl::pinta_zona(s, c, f, maquina::zona{0, 0, 640, 480});
+    EXPECT_EQ(r.x, 0);
+    EXPECT_EQ(r.y, 0);
+    EXPECT_EQ(r.w, 600);
+    EXPECT_EQ(r.h, 400);
+    EXPECT_EQ(pixel_de(s, 0, 0), rgb[40 * 640 + 20]);
+    EXPECT_EQ(pixel_de(s, 599, 399), rgb[439 * 640 + 619]);
+    SDL_FreeSurface(s);
+}
+
+TEST(superficie_sdl, el_puntero_cuenta_en_pixeles_de_pantalla) {
+    struct caso {
+        int alto; // of the frame
+        long px, py;
+        int x, y;
+    };
+    const maquina::sdl::colocacion c{2, 10, 20};
+    const caso casos[] = {
+        {480, 10, 20, 0, 0},     {480, 9, 19, 0, 0},      {480, 11, 21, 0, 0},       {480, 12, 22, 1, 1},
+        {480, 1289, 979, 639, 479}, {480, 3000, 3000, 639, 479}, {480, -5, 500, 0, 240},
+        // Text mode: 400 frame rows stand for the 480 screen rows.
+        {400, 10, 20 + 400, 0, 240}, {400, 10, 20 + 799, 0, 479},
+    };
+    for (const caso& k : casos) {
+        int x = -1, y = -1;
+        maquina::sdl::al_puntero(c, 640, k.alto, k.px, k.py, x, y);
+        EXPECT_EQ(x, k.x) << k.px << ", " << k.py;
+        EXPECT_EQ(y, k.y) << k.px << ", " << k.py;
     }
 }
 
