@@ -1,5 +1,5 @@
-// Cost of the SDL window backend: what an idle editor costs of one core, how soon a pointer
-// move shows on screen, and what one frame costs to present. Needs a display: run it as
+// Cost of the SDL window backend: what an idle editor costs of one core and how soon a pointer
+// move shows on screen (bench_ventana measures presenting). Needs a display: run it as
 //   xvfb-run -a -s "-screen 0 1600x1200x24" build/bench/bench_sdl
 #include "platform/backend.h"
 #include "platform/dos.h"
@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <vector>
 
 namespace {
 
@@ -164,22 +163,6 @@ void BM_puntero_hasta_verse(benchmark::State& state) {
     state.counters["no_vistos"] = perdidas;
 }
 BENCHMARK(BM_puntero_hasta_verse)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Uploading and showing one whole 640 x 480 frame with the arrow.
-void BM_presenta_fotograma(benchmark::State& state) {
-    if (!prepara_maquina()) {
-        state.SkipWithError("no SDL window");
-        return;
-    }
-    std::vector<std::uint32_t> pixeles(ANCHO_PANTALLA * ALTO_PANTALLA);
-    std::uint32_t color = 0;
-    for (auto _ : state) {
-        color += 0x010203;
-        for (std::uint32_t& p : pixeles) p = color & 0xFFFFFF;
-        maquina::backend_sdl().presenta({pixeles.data(), ANCHO_PANTALLA, ALTO_PANTALLA, true, 320, 240});
-    }
-}
-BENCHMARK(BM_presenta_fotograma)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

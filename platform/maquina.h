@@ -22,7 +22,7 @@ constexpr std::uint64_t MICROS_LECTURA_SEGUIDA = 200; // reads of 0x3DA closer t
 // changed for a second, longer (input still wakes it at once), so an idle program costs
 // next to nothing while a caret or a drag keeps its pace.
 constexpr unsigned ESPERA_OCIOSA_MS = 10;
-constexpr unsigned ESPERA_QUIETA_MS = 100;
+constexpr unsigned ESPERA_QUIETA_MS = 250;
 constexpr std::uint64_t MICROS_HASTA_QUIETO = 1000000;
 
 struct celda {
