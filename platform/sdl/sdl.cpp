@@ -168,6 +168,9 @@ bool abre(std::string& error) {
     // The window's surface stays a plain framebuffer: SDL would otherwise make it a texture of
     // a renderer of its own, loading a whole GL stack.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL drops a click that comes within moments of the window taking the focus; DOS had no
+    // focus to take, so every click counts.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     const char* pedido = std::getenv("SDL_VIDEODRIVER");
     if (pedido == nullptr || *pedido == '\0') {
         const std::string lista = drivers_que_muestran();
