@@ -214,7 +214,6 @@ bool abre(std::string& error) {
     SDL_ShowCursor(SDL_DISABLE); // the program's own arrow stands for it
     SDL_StartTextInput();
     estado = sdl::presentado{};
-    muestra_todo();
     return true;
 }
 
