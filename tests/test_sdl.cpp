@@ -398,6 +398,19 @@ struct esperada {
 };
 
 // The window and the program in it, once it said it is ready.
+// What a window manager sends when the user closes the window.
+void pide_cierre(Display* d, Window w) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &ev);
+    XSync(d, False);
+}
+
 struct ventana_en_marcha {
     servidor_x x;
     proceso programa;
@@ -462,17 +475,7 @@ struct ventana_en_marcha {
         XSync(x.d, False);
     }
 
-    void cierra_ventana() {
-        XEvent ev{};
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = w;
-        ev.xclient.message_type = XInternAtom(x.d, "WM_PROTOCOLS", False);
-        ev.xclient.format = 32;
-        ev.xclient.data.l[0] = static_cast<long>(XInternAtom(x.d, "WM_DELETE_WINDOW", False));
-        ev.xclient.data.l[1] = CurrentTime;
-        XSendEvent(x.d, w, False, NoEventMask, &ev);
-        XSync(x.d, False);
-    }
+    void cierra_ventana() { pide_cierre(x.d, w); }
 };
 
 struct caso_escala {
@@ -701,15 +704,7 @@ TEST(ventana_sdl, cerrar_la_ventana_con_el_dialogo_abierto_guarda_el_rescate_y_n
         }
     }
     ASSERT_TRUE(volcado) << "the open dialog should be up, with its dump";
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w;
-    ev.xclient.message_type = XInternAtom(x.d, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(x.d, "WM_DELETE_WINDOW", False));
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x.d, w, False, NoEventMask, &ev);
-    XSync(x.d, False);
+    pide_cierre(x.d, w);
     EXPECT_EQ(programa.termina(10000), 0);
 
     EXPECT_FALSE(fs::exists(carpeta / "ABRIR.TMP"));
