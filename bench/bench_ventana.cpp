@@ -166,7 +166,7 @@ int main() {
     const int escalas[3] = {1, 2, 4};
     for (int i = 0; i < 3; ++i) {
         setenv("QUORREL_SCALE", std::to_string(escalas[i]).c_str(), 1);
-        maquina::arranca_con(maquina::backend_sdl(), false);
+        maquina::arranca_con(maquina::backend_sdl());
         std::int16_t controlador = 0, modo = 0;
         initgraph(&controlador, &modo, "");
         for (int c = 0; c < 16; ++c) {

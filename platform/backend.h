@@ -77,6 +77,9 @@ struct backend {
 // The title every backend starts with.
 constexpr const char* TITULO_INICIAL = "Quorrel Editor 1.0";
 
+// The host's local time of day: the `hora` of a backend on a real clock.
+void hora_local(int& horas, int& minutos, int& segundos, int& centesimas);
+
 const backend& backend_sdl();
 const backend& backend_sin_ventana();
 

@@ -1,15 +1,9 @@
-// Reading the console font (PSF1 or PSF2, gzip-compressed or not) through zlib.
+// Reading the console font: a PSF1 or PSF2 file of 8 x 16 glyphs.
 #include "platform/consola_psf.h"
-
-#include <zlib.h>
-
-#include <vector>
 
 namespace maquina {
 
 namespace {
-
-const char* const RUTA_FUENTE = "/usr/share/consolefonts/default8x16.psf.gz";
 
 std::uint32_t palabra(const std::vector<std::uint8_t>& d, std::size_t i) {
     return std::uint32_t{d[i]} | (std::uint32_t{d[i + 1]} << 8) | (std::uint32_t{d[i + 2]} << 16) |
@@ -19,15 +13,9 @@ std::uint32_t palabra(const std::vector<std::uint8_t>& d, std::size_t i) {
 } // namespace
 
 std::string carga_fuente_consola(fuente_consola& glifos) {
-    const std::string ruta = RUTA_FUENTE;
-    gzFile f = gzopen(RUTA_FUENTE, "rb");
-    if (f == nullptr) return ruta + ": cannot open the console font (package console-data)";
     std::vector<std::uint8_t> d;
-    std::uint8_t trozo[8192];
-    int leidos;
-    while ((leidos = gzread(f, trozo, sizeof trozo)) > 0) d.insert(d.end(), trozo, trozo + leidos);
-    gzclose(f);
-    if (leidos < 0) return ruta + ": cannot read the console font";
+    std::string ruta;
+    if (std::string error = lee_fuente_consola(d, ruta); !error.empty()) return error;
 
     std::size_t cabecera = 0, glifo = 0, cuantos = 0;
     if (d.size() >= 4 && d[0] == 0x36 && d[1] == 0x04) {

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <ctime>
 #include <memory>
 #include <thread>
 
@@ -44,18 +44,6 @@ void instala_senales() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-void arranca_desde_ajustes() {
-    const char* video = std::getenv("QUORREL_VIDEO");
-    if (video == nullptr || std::strcmp(video, "sdl") == 0) {
-        arranca_con(backend_sdl(), false);
-    } else if (std::strcmp(video, "headless") == 0) {
-        arranca_con(backend_sin_ventana(), true);
-    } else {
-        std::fprintf(stderr, "QUORREL_VIDEO: unknown value '%s' (expected sdl or headless)\n", video);
-        std::exit(2);
-    }
-}
-
 } // namespace
 
 estado& m() {
@@ -63,14 +51,15 @@ estado& m() {
     return *actual;
 }
 
-void arranca_con(const backend& b, bool sin_ventana) {
+void arranca_con(const backend& b, void (*adelanta)(std::uint64_t)) {
     static bool atexit_registrado = false;
     if (actual && actual->b && !cerrado) actual->b->cierra();
     cerrado = false;
     actual = std::make_unique<estado>();
     actual->dac = dac_inicial();
     actual->b = &b;
-    actual->sin_ventana = sin_ventana;
+    actual->sin_ventana = adelanta != nullptr;
+    actual->adelanta = adelanta;
     std::string error;
     if (!b.abre(error)) {
         cerrado = true;
@@ -224,6 +213,18 @@ std::uint64_t reloj() {
     return m().b->reloj();
 }
 
+void hora_local(int& horas, int& minutos, int& segundos, int& centesimas) {
+    auto ahora = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(ahora);
+    std::tm local{};
+    localtime_r(&t, &local);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ahora.time_since_epoch()).count() % 1000;
+    horas = local.tm_hour;
+    minutos = local.tm_min;
+    segundos = local.tm_sec;
+    centesimas = static_cast<int>(ms / 10);
+}
+
 namespace {
 
 void presenta_ahora(estado& e) {
@@ -340,7 +341,7 @@ void deja_pasar(std::uint64_t microsegundos) {
     estado& e = m();
     sin_leer_raton(e);
     if (e.sin_ventana) {
-        sin_ventana::adelanta(microsegundos);
+        e.adelanta(microsegundos);
         return;
     }
     const std::uint64_t fin = e.b->reloj() + microsegundos;

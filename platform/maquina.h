@@ -48,6 +48,7 @@ struct cambios {
 struct estado {
     const backend* b = nullptr;
     bool sin_ventana = false;
+    void (*adelanta)(std::uint64_t) = nullptr; // headless: moves its virtual clock on at once
 
     bool grafico = false; // graphics mode, else 80 x 25 text mode
     std::array<std::uint8_t, 640 * 480> pantalla{};
@@ -120,10 +121,14 @@ inline void marca_todo(estado& e) {
 // join while the joined rectangle stays within about twice the pixels they changed.
 void junta_zonas(const cambios& c, int alto, std::vector<zona>& zonas);
 
-// The machine, started on first use from QUORREL_VIDEO.
+// The machine, started on first use by arranca_desde_ajustes.
 estado& m();
-// Starts the machine afresh on `b` (power-on state); `sin_ventana` when b is the headless one.
-void arranca_con(const backend& b, bool sin_ventana);
+// Starts the machine afresh on `b` (power-on state). `adelanta` is given for the headless
+// backend only: time there passes at once through its virtual clock.
+void arranca_con(const backend& b, void (*adelanta)(std::uint64_t) = nullptr);
+// Starts the machine this build runs on: the window or the headless machine from
+// QUORREL_VIDEO (arranque.cpp), or the page (web/).
+void arranca_desde_ajustes();
 
 // The colour table at power-on.
 std::array<std::uint8_t, 768> dac_inicial();

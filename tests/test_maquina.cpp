@@ -355,7 +355,7 @@ struct paso_presentado {
 };
 
 TEST(Presentar, DrawingOnlyTheListedZonesShowsEveryChange) {
-    maquina::arranca_con(ventana_propia::b, false);
+    maquina::arranca_con(ventana_propia::b);
     const paso_presentado pasos[] = {
         {"graphics mode", [] { std::int16_t c = 0, m = 0; initgraph(&c, &m, ""); }, 0},
         {"a bar", [] { setfillstyle(RELLENO_SOLIDO, 4); bar(10, 10, 300, 200); }, 0},
@@ -395,7 +395,7 @@ TEST(Presentar, DrawingOnlyTheListedZonesShowsEveryChange) {
 }
 
 TEST(Presentar, DrawingOffTheScreenOrAStillPointerPresentsNothing) {
-    maquina::arranca_con(ventana_propia::b, false);
+    maquina::arranca_con(ventana_propia::b);
     std::int16_t c = 0, m = 0;
     initgraph(&c, &m, "");
     raton(1);
@@ -414,7 +414,7 @@ TEST(Presentar, DrawingOffTheScreenOrAStillPointerPresentsNothing) {
 // SDL's wait returns at once while an event is queued; the retrace wait must take the event
 // (keeping it for the program) instead of waiting again and again.
 TEST(Retrazo, InputQueuedDuringTheWaitIsTakenSoTheWaitSleeps) {
-    maquina::arranca_con(ventana_propia::b, false);
+    maquina::arranca_con(ventana_propia::b);
     ventana_propia::pendiente = true;
     const std::uint64_t antes = ventana_propia::reloj_us;
     for (int vuelta = 0; vuelta < 8; ++vuelta) {

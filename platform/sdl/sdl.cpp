@@ -13,11 +13,8 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -328,18 +325,6 @@ void espera(unsigned milisegundos) {
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(milisegundos, 1000000u)));
 }
 
-void hora(int& horas, int& minutos, int& segundos, int& centesimas) {
-    auto ahora = std::chrono::system_clock::now();
-    std::time_t t = std::chrono::system_clock::to_time_t(ahora);
-    std::tm local{};
-    localtime_r(&t, &local);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ahora.time_since_epoch()).count() % 1000;
-    horas = local.tm_hour;
-    minutos = local.tm_min;
-    segundos = local.tm_sec;
-    centesimas = static_cast<int>(ms / 10);
-}
-
 void presenta(const fotograma& f) {
     if (ventana == nullptr || f.rgb == nullptr) return;
     if (!hay_fotograma || f.ancho != ultimo.ancho || f.alto != ultimo.alto) repinta = true;
@@ -367,7 +352,7 @@ const presentado& ultimo_presentado() { return estado; }
 } // namespace sdl
 
 const backend& backend_sdl() {
-    static const backend b{abre, cierra, recoge, espera, reloj, hora, presenta, tono, titulo};
+    static const backend b{abre, cierra, recoge, espera, reloj, hora_local, presenta, tono, titulo};
     return b;
 }
 

@@ -1,6 +1,8 @@
-// The keyboard of the SDL window, in DOS terms: the one table from SDL keys to DOS key codes and
-// the conversion of typed text (UTF-8) to code page 437. Kept apart so tests can call it directly.
+// The keyboard of the SDL window, in DOS terms: SDL keys through the machine's key table, and
+// typed text (UTF-8) to code page 437. Kept apart so tests can call it directly.
 #pragma once
+
+#include "platform/teclas.h"
 
 #include <SDL.h>
 
@@ -20,12 +22,8 @@ enum class efecto_tecla {
 efecto_tecla traduce_tecla(SDL_Scancode tecla, SDL_Keycode simbolo, Uint16 modificadores,
                            std::deque<unsigned char>& teclas);
 
-// The code page 437 code of a Unicode character; -1 when code page 437 has none (or it is a
-// control character, which no text input delivers).
-int cp437_de_unicode(char32_t caracter);
-
-// Typed text from SDL's text input (UTF-8): queues each character code page 437 has, drops the
-// rest, and drops malformed sequences.
-void traduce_texto(const char* utf8, std::deque<unsigned char>& teclas);
+// SDL's text input is UTF-8, as the machine's text conversion takes it.
+using maquina::cp437_de_unicode;
+using maquina::traduce_texto;
 
 } // namespace maquina::sdl

@@ -1,0 +1,19 @@
+// Which backend the machine starts on in the native build: QUORREL_VIDEO picks the window
+// (sdl, the default) or the scripted headless machine.
+#include "platform/maquina.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+void maquina::arranca_desde_ajustes() {
+    const char* video = std::getenv("QUORREL_VIDEO");
+    if (video == nullptr || std::strcmp(video, "sdl") == 0) {
+        arranca_con(backend_sdl());
+    } else if (std::strcmp(video, "headless") == 0) {
+        arranca_con(backend_sin_ventana(), sin_ventana::adelanta);
+    } else {
+        std::fprintf(stderr, "QUORREL_VIDEO: unknown value '%s' (expected sdl or headless)\n", video);
+        std::exit(2);
+    }
+}
