@@ -1,8 +1,8 @@
 // The seam between the machine and a backend: the one contract that every backend fills.
 // The machine owns the screen memory, the colour table, the pointer counter and the key
 // queue; a backend shows frames, feeds input, keeps time and plays tones. Backends:
-// sdl/ (a real window, mouse, keyboard and sound device) and headless/ (a scripted machine
-// for tests, with a virtual clock and PNG screenshots).
+// sdl/ (a real window, mouse, keyboard and sound device), headless/ (a scripted machine
+// for tests, with a virtual clock and PNG screenshots) and web/ (a canvas in a web page).
 #pragma once
 
 #include <cstdint>
@@ -82,5 +82,6 @@ void hora_local(int& horas, int& minutos, int& segundos, int& centesimas);
 
 const backend& backend_sdl();
 const backend& backend_sin_ventana();
+const backend& backend_web();
 
 } // namespace maquina

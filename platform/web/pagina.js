@@ -1,0 +1,330 @@
+// The page around the machine (built in ahead of the program): drive C: in the browser's
+// storage, the canvas at its scale and the arrow over it, the speaker, the stage buttons,
+// and the end of the program. The machine's side of these is web.cpp.
+
+var quorrel = {
+  escala: 1,
+  puntero: { visible: 0, x: 0, y: 0 },
+  despierta: null,      // wakes the program's wait early, when input arrives
+  audio: null,          // the speaker, once a click has let the page make sound
+  hercios: 0,
+  etapa: null,          // the stage file last saved or opened, for "descargar"
+  guarda: true,         // drive C: is kept in the browser's storage
+  sincronizando: false,
+  otra_vez: false,      // a save came while the storage was being written
+  calma: [],            // waiting for the storage to be written
+  primer_fotograma: 0,  // page time of the first frame shown
+};
+
+var UNIDAD_C = '/c';
+var SEMILLA = '/semilla'; // the pictures and sample stages the page carries
+var BYTES_ETAPA = 520;
+
+function quorrel_elemento(id) { return document.getElementById(id); }
+
+function quorrel_avisa(texto) { quorrel_elemento('aviso').textContent = texto; }
+
+// The largest whole scale at which the screen and the buttons under it fit the window.
+function quorrel_ajusta() {
+  var lienzo = quorrel_elemento('pantalla');
+  var debajo = 110;
+  var e = Math.floor(Math.min(window.innerWidth / lienzo.width,
+                              (window.innerHeight - debajo) / lienzo.height));
+  quorrel.escala = Math.max(1, e);
+  lienzo.style.width = lienzo.width * quorrel.escala + 'px';
+  lienzo.style.height = lienzo.height * quorrel.escala + 'px';
+  quorrel_elemento('marco').style.width = lienzo.style.width;
+  var flecha = quorrel_elemento('puntero');
+  flecha.style.width = flecha.width * quorrel.escala + 'px';
+  flecha.style.height = flecha.height * quorrel.escala + 'px';
+  quorrel_puntero(quorrel.puntero.visible, quorrel.puntero.x, quorrel.puntero.y);
+}
+
+function quorrel_pinta(rgba, ancho, alto) {
+  var lienzo = quorrel_elemento('pantalla');
+  if (lienzo.width !== ancho || lienzo.height !== alto) {
+    lienzo.width = ancho;
+    lienzo.height = alto;
+    quorrel_ajusta();
+  }
+  lienzo.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), ancho, alto), 0, 0);
+  if (!quorrel.primer_fotograma) quorrel.primer_fotograma = performance.now();
+}
+
+function quorrel_dibuja_flecha(rgba, ancho, alto) {
+  var flecha = quorrel_elemento('puntero');
+  flecha.width = ancho;
+  flecha.height = alto;
+  flecha.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), ancho, alto), 0, 0);
+  quorrel_ajusta();
+}
+
+// x, y in the canvas's own pixels.
+function quorrel_puntero(visible, x, y) {
+  quorrel.puntero = { visible: visible, x: x, y: y };
+  var flecha = quorrel_elemento('puntero');
+  flecha.style.display = visible ? 'block' : 'none';
+  flecha.style.left = x * quorrel.escala + 'px';
+  flecha.style.top = y * quorrel.escala + 'px';
+}
+
+// Browsers let a page make sound only after the user has done something on it.
+function quorrel_empieza_sonido() {
+  if (quorrel.audio) return;
+  var Contexto = window.AudioContext || window.webkitAudioContext;
+  if (!Contexto) return;
+  try {
+    var ctx = new Contexto();
+    var onda = ctx.createOscillator();
+    onda.type = 'square';
+    var volumen = ctx.createGain();
+    volumen.gain.value = 0;
+    onda.connect(volumen);
+    volumen.connect(ctx.destination);
+    onda.start();
+    quorrel.audio = { ctx: ctx, onda: onda, volumen: volumen };
+    quorrel_tono(quorrel.hercios);
+  } catch (e) {
+    quorrel.audio = null;
+  }
+}
+
+function quorrel_tono(hercios) {
+  quorrel.hercios = hercios;
+  var a = quorrel.audio;
+  if (!a) return;
+  var t = a.ctx.currentTime;
+  // Above half the sampling rate a square wave only aliases; such a tone is inaudible anyway.
+  if (hercios > 0 && hercios < a.ctx.sampleRate / 2) {
+    a.onda.frequency.setValueAtTime(hercios, t);
+    a.volumen.gain.setValueAtTime(0.1, t);
+  } else {
+    a.volumen.gain.setValueAtTime(0, t);
+  }
+}
+
+function quorrel_duerme(milisegundos) {
+  return new Promise(function (listo) {
+    var reloj = setTimeout(fin, milisegundos);
+    function fin() {
+      clearTimeout(reloj);
+      quorrel.despierta = null;
+      listo();
+    }
+    quorrel.despierta = fin;
+  });
+}
+
+function quorrel_despierta() {
+  if (quorrel.despierta) quorrel.despierta();
+}
+
+// -------- drive C: in the browser's storage
+
+function quorrel_sin_almacen() {
+  quorrel.guarda = false;
+  var linea = quorrel_elemento('almacen');
+  linea.textContent = 'El navegador no deja guardar: las etapas no se conservarán al cerrar la página.';
+  linea.hidden = false;
+}
+
+function quorrel_en_calma() {
+  if (!quorrel.sincronizando) return Promise.resolve();
+  return new Promise(function (listo) { quorrel.calma.push(listo); });
+}
+
+// Writes drive C: back to the browser's storage; one write at a time, and one more after it
+// when saves came meanwhile.
+function quorrel_sincroniza() {
+  if (!quorrel.guarda) return;
+  if (quorrel.sincronizando) {
+    quorrel.otra_vez = true;
+    return;
+  }
+  quorrel.sincronizando = true;
+  FS.syncfs(false, function (error) {
+    quorrel.sincronizando = false;
+    if (error) {
+      quorrel_sin_almacen();
+    } else if (quorrel.otra_vez) {
+      quorrel.otra_vez = false;
+      quorrel_sincroniza();
+      return;
+    }
+    var esperan = quorrel.calma;
+    quorrel.calma = [];
+    esperan.forEach(function (listo) { listo(); });
+  });
+}
+
+function quorrel_en_c(ruta) { return typeof ruta === 'string' && ruta.indexOf(UNIDAD_C + '/') === 0; }
+
+// The entry of drive C:'s top folder with this name, whatever its case; null when none.
+function quorrel_busca_en_c(nombre) {
+  var mayusculas = nombre.toUpperCase();
+  var nombres = FS.readdir(UNIDAD_C);
+  for (var i = 0; i < nombres.length; ++i)
+    if (nombres[i].toUpperCase() === mayusculas) return UNIDAD_C + '/' + nombres[i];
+  return null;
+}
+
+// Every picture and sample stage the drive lacks; nothing there is replaced.
+function quorrel_siembra() {
+  FS.readdir(SEMILLA).forEach(function (nombre) {
+    if (nombre.charAt(0) === '.' || quorrel_busca_en_c(nombre)) return; // dot-names are no DOS files
+    var ruta = UNIDAD_C + '/' + nombre;
+    FS.writeFile(ruta, FS.readFile(SEMILLA + '/' + nombre));
+    FS.chmod(ruta, 420); // 0644, as the machine's own new files
+  });
+}
+
+// The program saves by writing a new file and renaming it over the old one: that rename is
+// the save, and the storage is written after it.
+function quorrel_vigila_archivos() {
+  var renombra = FS.rename;
+  FS.rename = function (antes, despues) {
+    renombra.apply(FS, arguments);
+    if (quorrel_en_c(despues)) {
+      quorrel.etapa = despues;
+      quorrel_sincroniza();
+    }
+  };
+  var abre = FS.open;
+  FS.open = function (ruta) {
+    var flujo = abre.apply(FS, arguments);
+    if (flujo && quorrel_en_c(flujo.path) && FS.isFile(flujo.node.mode) &&
+        FS.stat(flujo.path).size === BYTES_ETAPA)
+      quorrel.etapa = flujo.path;
+    return flujo;
+  };
+}
+
+function quorrel_prepara_unidad() {
+  ENV.QUORREL_C = UNIDAD_C;
+  FS.mkdir(UNIDAD_C);
+  quorrel_vigila_archivos();
+  var listo = function () {
+    quorrel_siembra();
+    quorrel_sincroniza();
+    removeRunDependency('unidad-c');
+  };
+  addRunDependency('unidad-c');
+  try {
+    FS.mount(IDBFS, {}, UNIDAD_C);
+  } catch (e) {
+    quorrel_sin_almacen();
+    listo();
+    return;
+  }
+  FS.syncfs(true, function (error) {
+    if (error) {
+      // An in-memory drive instead: the editor works, nothing is kept.
+      FS.unmount(UNIDAD_C);
+      quorrel_sin_almacen();
+    }
+    listo();
+  });
+}
+
+// -------- the stage buttons
+
+function quorrel_descarga() {
+  var ruta = quorrel.etapa;
+  if (!ruta || !FS.analyzePath(ruta).exists) {
+    quorrel_avisa('Aún no hay etapa que descargar: guarde una o ábrala.');
+    return;
+  }
+  var nombre = ruta.substring(ruta.lastIndexOf('/') + 1);
+  var url = URL.createObjectURL(new Blob([FS.readFile(ruta)], { type: 'application/octet-stream' }));
+  var enlace = document.createElement('a');
+  enlace.href = url;
+  enlace.download = nombre;
+  document.body.appendChild(enlace);
+  enlace.click();
+  enlace.remove();
+  setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
+  quorrel_avisa('Descargada ' + nombre + '.');
+}
+
+// DOS's 8.3 names: up to eight characters, then optionally a dot and up to three.
+var NOMBRE_DOS = /^[A-Z0-9!#$%&'()\-@^_`{}~]{1,8}(\.[A-Z0-9!#$%&'()\-@^_`{}~]{1,3})?$/i;
+
+function quorrel_sube(archivos) {
+  var hechos = [], rechazados = [];
+  var pendientes = Array.prototype.map.call(archivos, function (archivo) {
+    if (!NOMBRE_DOS.test(archivo.name)) {
+      rechazados.push(archivo.name + ' (no es un nombre de DOS)');
+      return Promise.resolve();
+    }
+    if (archivo.size > BYTES_ETAPA) {
+      rechazados.push(archivo.name + ' (más de ' + BYTES_ETAPA + ' bytes)');
+      return Promise.resolve();
+    }
+    return archivo.arrayBuffer().then(function (datos) {
+      var ruta = quorrel_busca_en_c(archivo.name) || UNIDAD_C + '/' + archivo.name.toUpperCase();
+      var hay = FS.analyzePath(ruta);
+      if (hay.exists && (!FS.isFile(hay.object.mode) || (hay.object.mode & 128) === 0)) {
+        rechazados.push(archivo.name + ' (hay ahí una carpeta o un archivo de solo lectura)');
+        return;
+      }
+      FS.writeFile(ruta, new Uint8Array(datos));
+      FS.chmod(ruta, 420);
+      hechos.push(ruta.substring(UNIDAD_C.length + 1));
+    });
+  });
+  return Promise.all(pendientes).then(function () {
+    quorrel_sincroniza();
+    var texto = [];
+    if (hechos.length) texto.push('Subidas a C: ' + hechos.join(', ') + '.');
+    if (rechazados.length) texto.push('No se suben: ' + rechazados.join(', ') + '.');
+    quorrel_avisa(texto.join(' '));
+  });
+}
+
+// -------- the page
+
+function quorrel_enfoca() { quorrel_elemento('pantalla').focus(); }
+
+function quorrel_prepara_pagina() {
+  var lienzo = quorrel_elemento('pantalla');
+  lienzo.addEventListener('mousedown', function () {
+    quorrel_enfoca();
+    quorrel_empieza_sonido();
+  });
+  // The right button is the program's, not the browser's menu.
+  lienzo.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  window.addEventListener('resize', quorrel_ajusta);
+  quorrel_elemento('descargar').addEventListener('click', function () {
+    quorrel_descarga();
+    quorrel_enfoca();
+  });
+  var archivos = quorrel_elemento('archivos');
+  quorrel_elemento('subir').addEventListener('click', function () { archivos.click(); });
+  archivos.addEventListener('change', function () {
+    quorrel_sube(archivos.files).then(function () {
+      archivos.value = '';
+      quorrel_enfoca();
+    });
+  });
+  quorrel_elemento('otra_vez').addEventListener('click', function () {
+    quorrel_en_calma().then(function () { location.reload(); });
+  });
+  quorrel_ajusta();
+  quorrel_enfoca();
+}
+
+quorrel_prepara_pagina();
+
+Module.preRun = Module.preRun || [];
+Module.preRun.push(quorrel_prepara_unidad);
+
+// The program has ended (the door, Esc): the last screen stays, the page offers a new start.
+Module.onExit = function () {
+  quorrel_puntero(0, 0, 0);
+  quorrel_elemento('fin').hidden = false;
+  quorrel_elemento('otra_vez').focus();
+};
+Module.onAbort = function () {
+  quorrel_avisa('El editor se ha detenido por un error.');
+  quorrel_elemento('fin').hidden = false;
+};

@@ -1,0 +1,208 @@
+// The machine's web backend: the screen in the page's canvas (id "pantalla"), the browser's
+// mouse and keys as DOS sees them, the clock, and the speaker through WebAudio (pagina.js).
+// The program's loops and delays give the browser its turn here only, in `espera`, through
+// ASYNCIFY. Limits: one canvas; the arrow is drawn on a canvas of its own over the screen.
+#include "platform/backend.h"
+#include "platform/flecha.h"
+#include "platform/maquina.h"
+#include "platform/teclas.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <vector>
+
+// The page's side (pagina.js): the canvas and the arrow, the speaker, the title.
+EM_JS(void, pagina_pinta, (const std::uint8_t* rgba, int ancho, int alto), {
+    quorrel_pinta(HEAPU8.subarray(rgba, rgba + ancho * alto * 4), ancho, alto);
+});
+EM_JS(void, pagina_flecha, (const std::uint8_t* rgba, int ancho, int alto), {
+    quorrel_dibuja_flecha(HEAPU8.subarray(rgba, rgba + ancho * alto * 4), ancho, alto);
+});
+EM_JS(void, pagina_puntero, (int visible, int x, int y), { quorrel_puntero(visible, x, y); });
+EM_JS(void, pagina_tono, (unsigned hercios), { quorrel_tono(hercios); });
+EM_JS(void, pagina_titulo, (const char* titulo), { document.title = UTF8ToString(titulo); });
+EM_JS(void, pagina_despierta, (), { quorrel_despierta(); });
+// The one place the program waits: the browser runs meanwhile, and input wakes it early.
+EM_ASYNC_JS(void, pagina_duerme, (unsigned milisegundos), { await quorrel_duerme(milisegundos); });
+
+namespace maquina {
+
+namespace {
+
+constexpr int ANCHO = 640, ALTO = 480; // the logical screen the pointer always reports in
+constexpr const char* TITULO = "Quorrel Editor 1.0";
+constexpr const char* LIENZO = "#pantalla";
+
+// Input that has arrived since the machine last collected it.
+struct llegada {
+    bool cambio = false;
+    bool movido = false;
+    int x = ANCHO / 2, y = ALTO / 2;
+    unsigned botones = 0, pulsados = 0;
+    std::deque<unsigned char> teclas;
+};
+llegada llegado;
+bool abierto = false;
+int alto_lienzo = ALTO; // the canvas holds the frame at its own size: 480, or 400 in text mode
+
+void avisa_llegada() {
+    llegado.cambio = true;
+    pagina_despierta();
+}
+
+// Event coordinates are CSS pixels of the canvas, which the page shows scaled.
+void mueve(const EmscriptenMouseEvent& ev) {
+    double w = 0, h = 0;
+    emscripten_get_element_css_size(LIENZO, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    llegado.x = static_cast<int>(static_cast<double>(ev.targetX) * ANCHO / w);
+    llegado.y = static_cast<int>(static_cast<double>(ev.targetY) * ALTO / h);
+    llegado.movido = true;
+}
+
+unsigned bit_boton(unsigned short boton) {
+    switch (boton) {
+    case 0: return 1;
+    case 2: return 2;
+    case 1: return 4;
+    default: return 0;
+    }
+}
+
+EM_BOOL al_mover(int, const EmscriptenMouseEvent* ev, void*) {
+    mueve(*ev);
+    avisa_llegada();
+    return EM_TRUE;
+}
+
+EM_BOOL al_pulsar(int, const EmscriptenMouseEvent* ev, void*) {
+    mueve(*ev);
+    llegado.botones |= bit_boton(ev->button);
+    llegado.pulsados |= bit_boton(ev->button);
+    avisa_llegada();
+    return EM_FALSE; // the page still focuses the canvas and starts the sound on it
+}
+
+// Taken on the whole window: a button let go off the canvas is let go all the same.
+EM_BOOL al_soltar(int, const EmscriptenMouseEvent* ev, void*) {
+    const unsigned bit = bit_boton(ev->button);
+    if ((llegado.botones & bit) == 0) return EM_FALSE;
+    llegado.botones &= ~bit;
+    avisa_llegada();
+    return EM_FALSE;
+}
+
+EM_BOOL al_teclear(int, const EmscriptenKeyboardEvent* ev, void*) {
+    const bool atajo = (ev->ctrlKey && !ev->altKey) || ev->metaKey;
+    const std::size_t antes = llegado.teclas.size();
+    const bool nuestra = traduce_tecla_pagina(ev->code, ev->key, atajo, llegado.teclas);
+    if (llegado.teclas.size() != antes) avisa_llegada();
+    return nuestra ? EM_TRUE : EM_FALSE;
+}
+
+// The button-up may go to another window: no button stays held for ever.
+EM_BOOL al_perder_foco(int, const EmscriptenFocusEvent*, void*) {
+    if (llegado.botones != 0) {
+        llegado.botones = 0;
+        avisa_llegada();
+    }
+    return EM_FALSE;
+}
+
+void dibuja_flecha() {
+    std::vector<std::uint8_t> rgba(ANCHO_FLECHA * ALTO_FLECHA * 4, 0);
+    for (int y = 0; y < ALTO_FLECHA; ++y)
+        for (int x = 0; x < ANCHO_FLECHA; ++x) {
+            const char c = dibujo_flecha[y][x];
+            if (c == ' ') continue;
+            std::uint8_t* p = &rgba[static_cast<std::size_t>(y * ANCHO_FLECHA + x) * 4];
+            p[0] = p[1] = p[2] = c == 'o' ? 255 : 0;
+            p[3] = 255;
+        }
+    pagina_flecha(rgba.data(), ANCHO_FLECHA, ALTO_FLECHA);
+}
+
+bool abre(std::string&) {
+    // Emscripten's file system starts with every permission masked off, so new files would
+    // come back after a reload readable and writable by no one: a usual Unix mask instead.
+    ::umask(022);
+    llegado = llegada{};
+    emscripten_set_mousemove_callback(LIENZO, nullptr, EM_FALSE, al_mover);
+    emscripten_set_mousedown_callback(LIENZO, nullptr, EM_FALSE, al_pulsar);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, al_soltar);
+    emscripten_set_keydown_callback(LIENZO, nullptr, EM_FALSE, al_teclear);
+    emscripten_set_blur_callback(LIENZO, nullptr, EM_FALSE, al_perder_foco);
+    dibuja_flecha();
+    pagina_titulo(TITULO);
+    abierto = true;
+    return true;
+}
+
+void cierra() {
+    if (!abierto) return;
+    abierto = false;
+    pagina_tono(0);
+    pagina_puntero(0, 0, 0);
+    emscripten_html5_remove_all_event_listeners();
+}
+
+bool recoge(lectura, entrada& e) {
+    if (!llegado.cambio) return false;
+    if (llegado.movido) {
+        e.x = llegado.x;
+        e.y = llegado.y;
+    }
+    e.botones = llegado.botones;
+    e.pulsados |= llegado.pulsados;
+    while (!llegado.teclas.empty()) {
+        e.teclas.push_back(llegado.teclas.front());
+        llegado.teclas.pop_front();
+    }
+    llegado.cambio = llegado.movido = false;
+    llegado.pulsados = 0;
+    return true;
+}
+
+void espera(unsigned milisegundos) {
+    if (llegado.cambio) return;
+    pagina_duerme(milisegundos);
+}
+
+std::uint64_t reloj_pagina() {
+    return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
+}
+
+void presenta(const fotograma& f) {
+    if (f.rgb == nullptr || f.ancho != ANCHO || f.alto < 1 || f.alto > ALTO) return;
+    static std::vector<std::uint8_t> rgba;
+    const std::size_t n = static_cast<std::size_t>(f.ancho) * f.alto;
+    rgba.resize(n * 4);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t c = f.rgb[i];
+        rgba[i * 4] = static_cast<std::uint8_t>(c >> 16);
+        rgba[i * 4 + 1] = static_cast<std::uint8_t>(c >> 8);
+        rgba[i * 4 + 2] = static_cast<std::uint8_t>(c);
+        rgba[i * 4 + 3] = 255;
+    }
+    alto_lienzo = f.alto;
+    pagina_pinta(rgba.data(), f.ancho, f.alto);
+    // The pointer reports 640 x 480 in every mode; the frame may be shorter (text mode).
+    pagina_puntero(f.puntero ? 1 : 0, f.puntero_x, f.puntero_y * alto_lienzo / ALTO);
+}
+
+} // namespace
+
+const backend& backend_web() {
+    static const backend b{abre, cierra, recoge, espera, reloj_pagina, hora_local, presenta, pagina_tono};
+    return b;
+}
+
+void arranca_desde_ajustes() {
+    arranca_con(backend_web());
+}
+
+} // namespace maquina
