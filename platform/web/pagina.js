@@ -103,20 +103,22 @@ function quorrel_tono(hercios) {
   }
 }
 
-function quorrel_duerme(milisegundos) {
-  return new Promise(function (listo) {
-    var reloj = setTimeout(fin, milisegundos);
-    function fin() {
-      clearTimeout(reloj);
-      quorrel.despierta = null;
-      listo();
-    }
-    quorrel.despierta = fin;
-  });
+function quorrel_duerme(milisegundos, sigue) {
+  var reloj = setTimeout(fin, milisegundos), hecho = false;
+  function fin() {
+    if (hecho) return; // the time and the input may both come
+    hecho = true;
+    clearTimeout(reloj);
+    quorrel.despierta = null;
+    sigue();
+  }
+  quorrel.despierta = fin;
 }
 
+// Called from inside the program's event handlers: the program resumes only after they return.
 function quorrel_despierta() {
-  if (quorrel.despierta) quorrel.despierta();
+  var despierta = quorrel.despierta;
+  if (despierta) Promise.resolve().then(despierta);
 }
 
 // -------- drive C: in the browser's storage

@@ -26,8 +26,14 @@ EM_JS(void, pagina_puntero, (int visible, int x, int y), { quorrel_puntero(visib
 EM_JS(void, pagina_tono, (unsigned hercios), { quorrel_tono(hercios); });
 EM_JS(void, pagina_titulo, (const char* titulo), { document.title = UTF8ToString(titulo); });
 EM_JS(void, pagina_despierta, (), { quorrel_despierta(); });
-// The one place the program waits: the browser runs meanwhile, and input wakes it early.
-EM_ASYNC_JS(void, pagina_duerme, (unsigned milisegundos), { await quorrel_duerme(milisegundos); });
+// The one place the program waits: the browser runs meanwhile, and input wakes it early. The
+// program resumes as a callback of the runtime's own, so that when it then ends (main
+// returns) the runtime sees it and ends too.
+EM_JS(void, pagina_duerme, (unsigned milisegundos), {
+    Asyncify.handleSleep(function(sigue) {
+        quorrel_duerme(milisegundos, function() { callUserCallback(sigue); });
+    });
+});
 
 namespace maquina {
 

@@ -1,0 +1,389 @@
+// The editor's page in a real browser: Debian's chromium, headless, driven through the DevTools
+// protocol (playwright-core). The same input goes to the page and, as a script, to the headless
+// machine of the native build; the canvas, read back from the page, must equal its shots pixel
+// for pixel. Usage: node prueba_web.mjs PAGE_FOLDER NATIVE_BUILD
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { crc32, deflateSync, inflateSync } from 'node:zlib';
+import { chromium } from 'playwright-core';
+import { sirve } from './sirve.mjs';
+
+const [pagina = 'build-web', nativa = 'build'] = process.argv.slice(2);
+const QUOREDIT = resolve(nativa, 'editor/quoredit');
+const SEMILLA = resolve(pagina, 'obra/platform/web/semilla');
+const PAUSA_MS = 150; // between inputs, so the editor's loops see each one on its own
+const PAUSA_TECLA_MS = 1000; // a text field notices a key within 400 ms, then sounds it for a while
+
+// -------- the browser
+
+// Chromium from PATH, or the one QUORREL_CHROMIUM names.
+function chromium_en_path() {
+  if (process.env.QUORREL_CHROMIUM) return process.env.QUORREL_CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+}
+
+async function abre_navegador() {
+  return chromium.launch({
+    executablePath: chromium_en_path(),
+    // The sandbox cannot run as root; any other user keeps it.
+    chromiumSandbox: process.getuid?.() !== 0,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+  });
+}
+
+async function espera_fotograma(page) {
+  await page.waitForFunction(() => window.quorrel && quorrel.primer_fotograma > 0, null, { timeout: 30000 });
+}
+
+// -------- one list of input for both machines
+
+const clic = (x, y) => ({ clic: [x, y] });
+const celda = (columna, fila) => clic(18 + 32 * columna, 18 + 32 * fila);
+const arrastre = (...celdas) => ({ arrastre: celdas.map(([c, f]) => [18 + 32 * c, 18 + 32 * f]) });
+const texto = (t) => ({ texto: t });
+const tecla = (k) => ({ tecla: k });
+
+const HOJAS = clic(30, 450), METAL = clic(70, 450), QUORREL = clic(230, 450), BORRA = clic(390, 450);
+const GUARDA = clic(430, 450), ABRE = clic(470, 450), NUEVA = clic(510, 450), PUERTA = clic(550, 450);
+const entrada_dialogo = (n) => clic(80, 74 + 22 * n); // the n-th file of the open dialog
+
+const TECLAS_PAGINA = { enter: 'Enter', esc: 'Escape' };
+
+function guion(pasos) {
+  const l = [];
+  for (const p of pasos) {
+    if (p.clic) l.push(`click ${p.clic[0]} ${p.clic[1]}`);
+    if (p.arrastre) {
+      const [primero, ...resto] = p.arrastre;
+      l.push(`move ${primero[0]} ${primero[1]}`, 'press left');
+      for (const [x, y] of resto) l.push(`move ${x} ${y}`);
+      l.push('release');
+    }
+    if (p.texto) l.push(`type ${p.texto}`);
+    if (p.tecla) l.push(`key ${p.tecla}`);
+    l.push(`wait ${PAUSA_MS}`);
+  }
+  return l;
+}
+
+async function en_pagina(page, pasos) {
+  const caja = await page.locator('#pantalla').boundingBox();
+  const escala = await page.evaluate(() => quorrel.escala);
+  const punto = ([x, y]) => [caja.x + (x + 0.5) * escala, caja.y + (y + 0.5) * escala];
+  for (const p of pasos) {
+    if (p.clic) await page.mouse.click(...punto(p.clic));
+    if (p.arrastre) {
+      const [primero, ...resto] = p.arrastre;
+      await page.mouse.move(...punto(primero));
+      await page.mouse.down();
+      for (const c of resto) {
+        await page.waitForTimeout(PAUSA_MS);
+        await page.mouse.move(...punto(c));
+      }
+      await page.waitForTimeout(PAUSA_MS);
+      await page.mouse.up();
+    }
+    if (p.texto) await page.keyboard.type(p.texto, { delay: 30 });
+    if (p.tecla) await page.keyboard.press(TECLAS_PAGINA[p.tecla] ?? p.tecla);
+    await page.waitForTimeout(p.tecla ? PAUSA_TECLA_MS : PAUSA_MS);
+  }
+  await page.waitForTimeout(400); // the last press animation, the last frame
+}
+
+// -------- the headless machine
+
+// A drive C: of the page's seed plus `extra` files (name -> bytes).
+function unidad(extra = {}) {
+  const c = mkdtempSync(join(tmpdir(), 'quorrel-web-'));
+  cpSync(SEMILLA, c, { recursive: true });
+  rmSync(join(c, '.hecha'), { force: true });
+  for (const [nombre, datos] of Object.entries(extra)) writeFileSync(join(c, nombre), datos);
+  return c;
+}
+
+// Runs `pasos` on the headless editor in drive `c`, a shot after them; then leaves through
+// Esc and a key. The shot as 0xRRGGBB numbers.
+function en_sin_ventana(c, pasos) {
+  const foto = join(c, '.foto.png');
+  const script = join(c, '.guion');
+  writeFileSync(script, [...guion(pasos), `shot ${foto}`, 'key esc', "key 'x'", ''].join('\n'));
+  const r = spawnSync(QUOREDIT, [], {
+    env: { ...process.env, QUORREL_VIDEO: 'headless', QUORREL_C: c, QUORREL_SCRIPT: script },
+    encoding: 'utf8',
+  });
+  assert.equal(r.status, 0, `headless editor: ${r.stderr}`);
+  const imagen = lee_png(readFileSync(foto));
+  rmSync(foto);
+  rmSync(script);
+  return imagen;
+}
+
+// The machine's shots: 8-bit RGB or RGBA PNG, not interlaced.
+function lee_png(bytes) {
+  assert.equal(bytes.toString('latin1', 1, 4), 'PNG');
+  let ancho = 0, alto = 0, tipo = 0;
+  const idat = [];
+  for (let i = 8; i < bytes.length;) {
+    const largo = bytes.readUInt32BE(i), nombre = bytes.toString('latin1', i + 4, i + 8);
+    const datos = bytes.subarray(i + 8, i + 8 + largo);
+    if (nombre === 'IHDR') {
+      ancho = datos.readUInt32BE(0);
+      alto = datos.readUInt32BE(4);
+      tipo = datos[9];
+      assert.ok(datos[8] === 8 && (tipo === 2 || tipo === 6) && datos[12] === 0, 'an 8-bit RGB shot');
+    }
+    if (nombre === 'IDAT') idat.push(datos);
+    i += 12 + largo;
+  }
+  const crudo = inflateSync(Buffer.concat(idat));
+  const bpp = tipo === 6 ? 4 : 3, fila = ancho * bpp;
+  const px = Buffer.alloc(fila * alto);
+  for (let y = 0; y < alto; ++y) {
+    const filtro = crudo[y * (fila + 1)];
+    for (let x = 0; x < fila; ++x) {
+      const v = crudo[y * (fila + 1) + 1 + x];
+      const a = x >= bpp ? px[y * fila + x - bpp] : 0;
+      const b = y > 0 ? px[(y - 1) * fila + x] : 0;
+      const c = x >= bpp && y > 0 ? px[(y - 1) * fila + x - bpp] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const prediccion = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filtro];
+      px[y * fila + x] = (v + prediccion) & 255;
+    }
+  }
+  const rgb = [];
+  for (let i = 0; i < ancho * alto; ++i)
+    rgb.push((px[i * bpp] << 16) | (px[i * bpp + 1] << 8) | px[i * bpp + 2]);
+  return { ancho, alto, rgb };
+}
+
+// -------- the page's canvas and drive
+
+async function lienzo(page) {
+  const { ancho, alto, rgba } = await page.evaluate(() => {
+    const c = document.getElementById('pantalla');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    return { ancho: c.width, alto: c.height, rgba: Array.from(d) };
+  });
+  const rgb = [];
+  for (let i = 0; i < ancho * alto; ++i) rgb.push((rgba[i * 4] << 16) | (rgba[i * 4 + 1] << 8) | rgba[i * 4 + 2]);
+  return { ancho, alto, rgb };
+}
+
+// An 8-bit RGB PNG of a picture, to look at when pictures differ.
+function escribe_png(ruta, img) {
+  const trozo = (nombre, datos) => {
+    const cabeza = Buffer.alloc(8);
+    cabeza.writeUInt32BE(datos.length, 0);
+    cabeza.write(nombre, 4, 'latin1');
+    const cola = Buffer.alloc(4);
+    cola.writeUInt32BE(crc32(Buffer.concat([cabeza.subarray(4), datos])) >>> 0, 0);
+    return Buffer.concat([cabeza, datos, cola]);
+  };
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(img.ancho, 0);
+  ihdr.writeUInt32BE(img.alto, 4);
+  ihdr[8] = 8;
+  ihdr[9] = 2;
+  const crudo = Buffer.alloc((img.ancho * 3 + 1) * img.alto);
+  img.rgb.forEach((v, i) => {
+    const o = Math.floor(i / img.ancho) * (img.ancho * 3 + 1) + 1 + (i % img.ancho) * 3;
+    crudo[o] = v >> 16;
+    crudo[o + 1] = (v >> 8) & 255;
+    crudo[o + 2] = v & 255;
+  });
+  writeFileSync(ruta, Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), trozo('IHDR', ihdr),
+                                     trozo('IDAT', deflateSync(crudo)), trozo('IEND', Buffer.alloc(0))]));
+}
+
+// Equal pictures, or the first pixel that differs and how many do (both kept as PNG files).
+function mismas(a, b, que) {
+  assert.deepEqual([a.ancho, a.alto], [b.ancho, b.alto], `${que}: size`);
+  let distintos = 0, primero = -1;
+  for (let i = 0; i < a.rgb.length; ++i)
+    if (a.rgb[i] !== b.rgb[i]) {
+      if (primero < 0) primero = i;
+      ++distintos;
+    }
+  if (distintos === 0) return;
+  const base = join(tmpdir(), 'quorrel-web-' + que.replace(/\W+/g, '-'));
+  escribe_png(base + '-pagina.png', a);
+  escribe_png(base + '-sin-ventana.png', b);
+  assert.fail(`${que}: ${distintos} pixels differ, the first at (${primero % a.ancho}, ` +
+              `${Math.floor(primero / a.ancho)}); see ${base}-pagina.png and -sin-ventana.png`);
+}
+
+// The grid's part of a picture (20 x 13 cells of 32 pixels from (2, 2)).
+function rejilla(img) {
+  const rgb = [];
+  for (let y = 2; y < 2 + 13 * 32; ++y) rgb.push(...img.rgb.slice(y * img.ancho + 2, y * img.ancho + 2 + 20 * 32));
+  return { ancho: 640, alto: 13 * 32, rgb };
+}
+
+const lee_en_c = (page, nombre) =>
+  page.evaluate((n) => { const r = quorrel_busca_en_c(n); return r ? Array.from(FS.readFile(r)) : null; }, nombre);
+const modo_en_c = (page, nombre) =>
+  page.evaluate((n) => FS.stat(quorrel_busca_en_c(n)).mode & 0o777, nombre);
+
+// -------- the tests
+
+const PINTURA = [
+  NUEVA, texto('ETAPA7.DAT'), tecla('enter'),
+  HOJAS, celda(0, 0), celda(1, 0), arrastre([3, 2], [4, 2], [5, 2], [5, 3]),
+  METAL, METAL, celda(10, 10), celda(11, 10),
+  QUORREL, celda(8, 6), BORRA, celda(1, 0),
+  GUARDA,
+];
+const OTRA_PINTURA = [ABRE, entrada_dialogo(2), HOJAS, celda(19, 12), GUARDA];
+
+test('the page', async (t) => {
+  const servidor = await sirve(pagina, 0);
+  const url = `http://127.0.0.1:${servidor.address().port}/`;
+  const navegador = await abre_navegador();
+  const errores = [];
+  t.after(async () => {
+    await navegador.close();
+    servidor.close();
+  });
+
+  const contexto = await navegador.newContext({ viewport: { width: 1400, height: 1100 }, acceptDownloads: true });
+  const page = await contexto.newPage();
+  page.on('pageerror', (e) => errores.push(e.stack));
+  await page.goto(url);
+  await espera_fotograma(page);
+  const c = unidad();
+  t.after(() => rmSync(c, { recursive: true, force: true }));
+
+  await t.test('shows the screen at a whole scale, takes the keys, hides the pointer', async () => {
+    const p = await page.evaluate(() => {
+      const l = document.getElementById('pantalla'), s = getComputedStyle(l);
+      return { titulo: document.title, ancho: l.width, alto: l.height, css: l.getBoundingClientRect().width,
+               pixelado: s.imageRendering, cursor: s.cursor, foco: document.activeElement.id,
+               escala: quorrel.escala, almacen: document.getElementById('almacen').hidden };
+    });
+    assert.equal(p.titulo, 'Quorrel Editor 1.0');
+    assert.deepEqual([p.ancho, p.alto], [640, 480]);
+    assert.equal(p.escala, 2); // 1400 x 1100 holds twice 640 x 480 and the buttons, not three times
+    assert.equal(p.css, 1280);
+    assert.equal(p.pixelado, 'pixelated');
+    assert.equal(p.cursor, 'none');
+    assert.equal(p.foco, 'pantalla');
+    assert.equal(p.almacen, true, 'the storage works here');
+    // The arrow is the machine's, on its own canvas, where the pointer is.
+    const caja = await page.locator('#pantalla').boundingBox();
+    await page.mouse.move(caja.x + 600.5, caja.y + 400.5);
+    await page.waitForTimeout(300);
+    const flecha = await page.evaluate(() => {
+      const f = document.getElementById('puntero');
+      return [f.style.display, f.style.left, f.style.top];
+    });
+    assert.deepEqual(flecha, ['block', '600px', '400px']);
+  });
+
+  await t.test('paints and saves as the headless machine does, pixel for pixel', async () => {
+    await en_pagina(page, PINTURA);
+    const esperado = en_sin_ventana(c, PINTURA);
+    mismas(await lienzo(page), esperado, 'after painting and saving');
+    const guardada = await lee_en_c(page, 'ETAPA7.DAT');
+    assert.deepEqual(guardada, Array.from(readFileSync(join(c, 'ETAPA7.DAT'))));
+    assert.equal(await modo_en_c(page, 'ETAPA7.DAT'), 0o644);
+    await page.evaluate(() => quorrel_en_calma());
+  });
+
+  await t.test('after a reload the stage opens through the dialog, and saves again', async () => {
+    const antes = rejilla(await lienzo(page));
+    await page.reload();
+    await espera_fotograma(page);
+    assert.equal(await modo_en_c(page, 'ETAPA7.DAT'), 0o644, 'readable and writable after the reload');
+    const abre = [ABRE, entrada_dialogo(2)];
+    await en_pagina(page, abre);
+    const esperado = en_sin_ventana(c, abre);
+    const ahora = await lienzo(page);
+    mismas(ahora, esperado, 'the stage opened after the reload');
+    mismas(rejilla(ahora), antes, 'the grid as it was saved');
+    // Saving again after the reload: the file kept its write permission.
+    await en_pagina(page, [HOJAS, celda(19, 12), GUARDA]);
+    en_sin_ventana(c, OTRA_PINTURA);
+    assert.deepEqual(await lee_en_c(page, 'ETAPA7.DAT'), Array.from(readFileSync(join(c, 'ETAPA7.DAT'))));
+    await page.evaluate(() => quorrel_en_calma());
+  });
+
+  await t.test('uploads stage files with DOS names of up to 520 bytes, refuses others, downloads', async () => {
+    const etapa = Buffer.alloc(520);
+    for (let i = 0; i < 260; ++i) etapa.writeInt16LE([0, 1, 2, 9, 10][i % 5], i * 2);
+    const archivos = [
+      { name: 'etapa8.dat', mimeType: 'application/octet-stream', buffer: etapa },
+      { name: 'ETAPA9.DAT', mimeType: 'application/octet-stream', buffer: Buffer.alloc(521) },
+      { name: 'etapa-larga.dat', mimeType: 'application/octet-stream', buffer: Buffer.alloc(10) },
+      { name: 'ETAPA5.DATOS', mimeType: 'application/octet-stream', buffer: Buffer.alloc(10) },
+    ];
+    await page.setInputFiles('#archivos', archivos);
+    await page.waitForFunction(() => document.getElementById('aviso').textContent.includes('Subidas'));
+    const aviso = await page.locator('#aviso').textContent();
+    for (const rechazado of ['ETAPA9.DAT', 'etapa-larga.dat', 'ETAPA5.DATOS'])
+      assert.ok(aviso.includes(rechazado), `${rechazado} is named as refused: ${aviso}`);
+    assert.deepEqual(await lee_en_c(page, 'ETAPA8.DAT'), Array.from(etapa));
+    for (const rechazado of ['ETAPA9.DAT', 'etapa-larga.dat', 'ETAPA5.DATOS'])
+      assert.equal(await lee_en_c(page, rechazado), null, `${rechazado} is not on C:`);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'pantalla', 'the keys go back to the editor');
+
+    // The uploaded stage opens as the headless machine opens the same file.
+    const abre = [ABRE, entrada_dialogo(3)];
+    await en_pagina(page, abre);
+    mismas(await lienzo(page), en_sin_ventana(unidad({ 'ETAPA7.DAT': readFileSync(join(c, 'ETAPA7.DAT')), 'ETAPA8.DAT': etapa }), abre),
+      'the uploaded stage');
+    const [bajada] = await Promise.all([page.waitForEvent('download'), page.click('#descargar')]);
+    assert.equal(bajada.suggestedFilename(), 'ETAPA8.DAT');
+    assert.deepEqual(Array.from(readFileSync(await bajada.path())), Array.from(etapa));
+    await page.evaluate(() => quorrel_en_calma());
+  });
+
+  await t.test('the end: the closing text, its key, then the page offers a new start', async () => {
+    await page.locator('#pantalla').focus();
+    await en_pagina(page, [PUERTA]);
+    const texto = await lienzo(page);
+    assert.deepEqual([texto.ancho, texto.alto], [640, 400], 'the text screen');
+    assert.equal(await page.locator('#fin').isHidden(), true, 'the editor still waits for its key');
+    // The headless machine's text screen after the door, before the key.
+    const d = unidad();
+    const script = join(d, '.guion'), foto = join(d, '.foto.png');
+    writeFileSync(script, [...guion([PUERTA]), `shot ${foto}`, "key 'x'", ''].join('\n'));
+    const r = spawnSync(QUOREDIT, [], { env: { ...process.env, QUORREL_VIDEO: 'headless', QUORREL_C: d, QUORREL_SCRIPT: script } });
+    assert.equal(r.status, 0);
+    mismas(texto, lee_png(readFileSync(foto)), 'the closing text');
+    rmSync(d, { recursive: true, force: true });
+
+    await page.keyboard.press('x');
+    await page.waitForFunction(() => !document.getElementById('fin').hidden);
+    await Promise.all([page.waitForNavigation(), page.click('#otra_vez')]);
+    await espera_fotograma(page);
+    assert.equal(await page.evaluate(() => document.getElementById('fin').hidden), true);
+  });
+
+  await t.test('storage the browser refuses leaves an in-memory drive and one line', async () => {
+    const privado = await navegador.newContext({ viewport: { width: 700, height: 600 } });
+    await privado.addInitScript(() => {
+      IDBFactory.prototype.open = () => { throw new DOMException('The user denied permission.', 'SecurityError'); };
+    });
+    const p = await privado.newPage();
+    p.on('pageerror', (e) => errores.push(e.stack));
+    await p.goto(url);
+    await espera_fotograma(p);
+    const linea = p.locator('#almacen');
+    assert.equal(await linea.isVisible(), true);
+    assert.match(await linea.textContent(), /no se conservarán/);
+    assert.equal(await p.evaluate(() => quorrel.escala), 1);
+    // The editor still paints and saves, on the drive in memory.
+    await en_pagina(p, PINTURA);
+    mismas(await lienzo(p), en_sin_ventana(unidad(), PINTURA), 'painting without storage');
+    assert.notEqual(await lee_en_c(p, 'ETAPA7.DAT'), null);
+    await privado.close();
+  });
+
+  assert.deepEqual(errores, [], 'no errors in the page');
+  await contexto.close();
+});
