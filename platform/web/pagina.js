@@ -205,11 +205,7 @@ function quorrel_prepara_unidad() {
   ENV.QUORREL_C = UNIDAD_C;
   FS.mkdir(UNIDAD_C);
   quorrel_vigila_archivos();
-  var listo = function () {
-    quorrel_siembra();
-    quorrel_sincroniza();
-    removeRunDependency('unidad-c');
-  };
+  var listo = function () { removeRunDependency('unidad-c'); };
   addRunDependency('unidad-c');
   try {
     FS.mount(IDBFS, {}, UNIDAD_C);
@@ -319,6 +315,12 @@ quorrel_prepara_pagina();
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(quorrel_prepara_unidad);
+// The seed arrives with the page's data file, which may come after the storage has been read:
+// both are in once the runtime starts.
+Module.onRuntimeInitialized = function () {
+  quorrel_siembra();
+  quorrel_sincroniza();
+};
 
 // The program has ended (the door, Esc): the last screen stays, the page offers a new start.
 Module.onExit = function () {
