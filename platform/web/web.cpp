@@ -15,7 +15,8 @@
 #include <cstdint>
 #include <vector>
 
-// The page's side (pagina.js): the canvas and the arrow, the speaker, the title.
+// The page's side (pagina.js): the canvas and the arrow, the speaker; the window's title is
+// the page's.
 EM_JS(void, pagina_pinta, (const std::uint8_t* rgba, int ancho, int alto), {
     quorrel_pinta(HEAPU8.subarray(rgba, rgba + ancho * alto * 4), ancho, alto);
 });
@@ -40,7 +41,6 @@ namespace maquina {
 namespace {
 
 constexpr int ANCHO = 640, ALTO = 480; // the logical screen the pointer always reports in
-constexpr const char* TITULO = "Quorrel Editor 1.0";
 constexpr const char* LIENZO = "#pantalla";
 
 // Input that has arrived since the machine last collected it.
@@ -103,9 +103,9 @@ EM_BOOL al_soltar(int, const EmscriptenMouseEvent* ev, void*) {
 }
 
 EM_BOOL al_teclear(int, const EmscriptenKeyboardEvent* ev, void*) {
-    const bool atajo = (ev->ctrlKey && !ev->altKey) || ev->metaKey;
     const std::size_t antes = llegado.teclas.size();
-    const bool nuestra = traduce_tecla_pagina(ev->code, ev->key, atajo, llegado.teclas);
+    const bool nuestra = traduce_tecla_pagina(ev->code, ev->key, ev->ctrlKey && !ev->altKey, ev->metaKey,
+                                              llegado.teclas);
     if (llegado.teclas.size() != antes) avisa_llegada();
     return nuestra ? EM_TRUE : EM_FALSE;
 }
@@ -143,7 +143,7 @@ bool abre(std::string&) {
     emscripten_set_keydown_callback(LIENZO, nullptr, EM_FALSE, al_teclear);
     emscripten_set_blur_callback(LIENZO, nullptr, EM_FALSE, al_perder_foco);
     dibuja_flecha();
-    pagina_titulo(TITULO);
+    pagina_titulo(TITULO_INICIAL);
     abierto = true;
     return true;
 }
@@ -203,7 +203,8 @@ void presenta(const fotograma& f) {
 } // namespace
 
 const backend& backend_web() {
-    static const backend b{abre, cierra, recoge, espera, reloj_pagina, hora_local, presenta, pagina_tono};
+    static const backend b{abre, cierra, recoge, espera, reloj_pagina, hora_local, presenta, pagina_tono,
+                           pagina_titulo};
     return b;
 }
 

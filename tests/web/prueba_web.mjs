@@ -52,7 +52,7 @@ const HOJAS = clic(30, 450), METAL = clic(70, 450), QUORREL = clic(230, 450), BO
 const GUARDA = clic(430, 450), ABRE = clic(470, 450), NUEVA = clic(510, 450), PUERTA = clic(550, 450);
 const entrada_dialogo = (n) => clic(80, 74 + 22 * n); // the n-th file of the open dialog
 
-const TECLAS_PAGINA = { enter: 'Enter', esc: 'Escape' };
+const TECLAS_PAGINA = { enter: 'Enter', esc: 'Escape', 'ctrl+z': 'Control+z' };
 
 function guion(pasos) {
   const l = [];
@@ -235,7 +235,7 @@ const PINTURA = [
   NUEVA, texto('ETAPA7.DAT'), tecla('enter'),
   HOJAS, celda(0, 0), celda(1, 0), arrastre([3, 2], [4, 2], [5, 2], [5, 3]),
   METAL, METAL, celda(10, 10), celda(11, 10),
-  QUORREL, celda(8, 6), BORRA, celda(1, 0),
+  QUORREL, celda(8, 6), BORRA, celda(1, 0), celda(10, 10), tecla('ctrl+z'),
   GUARDA,
 ];
 const OTRA_PINTURA = [ABRE, entrada_dialogo(2), HOJAS, celda(19, 12), GUARDA];
@@ -288,6 +288,7 @@ test('the page', async (t) => {
     await en_pagina(page, PINTURA);
     const esperado = en_sin_ventana(c, PINTURA);
     mismas(await lienzo(page), esperado, 'after painting and saving');
+    assert.equal(await page.title(), 'Quorrel Editor 1.0 - C:\\ETAPA7.DAT (/c/ETAPA7.DAT)', 'the title follows the program');
     const guardada = await lee_en_c(page, 'ETAPA7.DAT');
     assert.deepEqual(guardada, Array.from(readFileSync(join(c, 'ETAPA7.DAT'))));
     assert.equal(await modo_en_c(page, 'ETAPA7.DAT'), 0o644);
