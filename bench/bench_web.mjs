@@ -1,0 +1,67 @@
+// The page's load: time from navigation to the first frame in the canvas, and the bytes the
+// page loads, against a baseline page that only puts one 640 x 480 picture in a canvas, served
+// and measured the same way. Run by hand after `make web` and `cd tests/web && npm ci`:
+//   node bench/bench_web.mjs [PAGE_FOLDER] [RUNS]
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium } from '../tests/web/node_modules/playwright-core/index.mjs';
+import { sirve } from '../tests/web/sirve.mjs';
+
+const [pagina = 'build-web', vueltas = '7'] = process.argv.slice(2);
+
+const BASE = `<!doctype html><html><head><meta charset="utf-8"><link rel="icon" href="data:,"></head><body>
+<canvas id="pantalla" width="640" height="480"></canvas><script>
+var quorrel = {};
+var c = document.getElementById('pantalla'), d = new ImageData(640, 480);
+for (var i = 3; i < d.data.length; i += 4) d.data[i] = 255;
+c.getContext('2d').putImageData(d, 0, 0);
+quorrel.primer_fotograma = performance.now();
+</script></body></html>`;
+
+async function mide(navegador, url) {
+  const tiempos = [];
+  let bytes = null;
+  for (let i = 0; i < Number(vueltas); ++i) {
+    const contexto = await navegador.newContext(); // nothing cached, no storage kept
+    const page = await contexto.newPage();
+    const cargados = [];
+    page.on('response', (r) => cargados.push(r.body().then((b) => [new URL(r.url()).pathname, b.length], () => [r.url(), 0])));
+    await page.goto(url);
+    await page.waitForFunction(() => window.quorrel && quorrel.primer_fotograma > 0, null, { timeout: 30000 });
+    tiempos.push(await page.evaluate(() => quorrel.primer_fotograma));
+    if (bytes === null) bytes = await Promise.all(cargados);
+    await contexto.close();
+  }
+  tiempos.sort((a, b) => a - b);
+  return { mediana: tiempos[Math.floor(tiempos.length / 2)], minimo: tiempos[0], bytes };
+}
+
+const base = mkdtempSync(join(tmpdir(), 'quorrel-bench-web-'));
+writeFileSync(join(base, 'index.html'), BASE);
+const servidor_pagina = await sirve(pagina, 0), servidor_base = await sirve(base, 0);
+const navegador = await chromium.launch({
+  executablePath: process.env.QUORREL_CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim(),
+  chromiumSandbox: process.getuid?.() !== 0,
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync'],
+});
+try {
+  const b = await mide(navegador, `http://127.0.0.1:${servidor_base.address().port}/`);
+  const e = await mide(navegador, `http://127.0.0.1:${servidor_pagina.address().port}/`);
+  const total = (m) => m.bytes.reduce((s, [, n]) => s + n, 0);
+  console.log(`load to first frame, median of ${vueltas} cold loads (fastest):`);
+  console.log(`  baseline canvas page  ${b.mediana.toFixed(1)} ms (${b.minimo.toFixed(1)})`);
+  console.log(`  the editor's page     ${e.mediana.toFixed(1)} ms (${e.minimo.toFixed(1)})  ` +
+              `ratio ${(e.mediana / b.mediana).toFixed(1)}`);
+  console.log('what the page loads:');
+  for (const [ruta, n] of e.bytes) console.log(`  ${ruta.padEnd(20)} ${String(n).padStart(9)} bytes`);
+  console.log(`  total                ${String(total(e)).padStart(9)} bytes  ` +
+              `(baseline ${total(b)} bytes, ratio ${(total(e) / total(b)).toFixed(0)})`);
+} finally {
+  await navegador.close();
+  servidor_pagina.close();
+  servidor_base.close();
+  rmSync(base, { recursive: true, force: true });
+}
