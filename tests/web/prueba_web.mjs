@@ -285,6 +285,12 @@ test('the page', async (t) => {
   });
 
   await t.test('paints and saves as the headless machine does, pixel for pixel', async () => {
+    // Every tone the program plays, as the page is asked for it.
+    await page.evaluate(() => {
+      const toca = quorrel_tono;
+      window.tonos = [];
+      quorrel_tono = (hercios) => { tonos.push(hercios); toca(hercios); };
+    });
     await en_pagina(page, PINTURA);
     const esperado = en_sin_ventana(c, PINTURA);
     mismas(await lienzo(page), esperado, 'after painting and saving');
@@ -292,6 +298,11 @@ test('the page', async (t) => {
     const guardada = await lee_en_c(page, 'ETAPA7.DAT');
     assert.deepEqual(guardada, Array.from(readFileSync(join(c, 'ETAPA7.DAT'))));
     assert.equal(await modo_en_c(page, 'ETAPA7.DAT'), 0o644);
+    // Enter in the name field sounds 300 Hz; the first click let the page make sound.
+    const sonido = await page.evaluate(() => ({ tonos, hay: !!quorrel.audio, ahora: quorrel.audio?.onda.frequency.value }));
+    assert.ok(sonido.tonos.includes(300) && sonido.tonos.at(-1) === 0, `tones ${sonido.tonos}`);
+    assert.equal(sonido.hay, true);
+    assert.equal(sonido.ahora, 300);
     await page.evaluate(() => quorrel_en_calma());
   });
 
@@ -331,6 +342,9 @@ test('the page', async (t) => {
     for (const rechazado of ['ETAPA9.DAT', 'etapa-larga.dat', 'ETAPA5.DATOS'])
       assert.equal(await lee_en_c(page, rechazado), null, `${rechazado} is not on C:`);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'pantalla', 'the keys go back to the editor');
+    await page.locator('#subir').focus();
+    await en_pagina(page, [clic(620, 430)]); // the panel, away from its buttons
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'pantalla', 'a click gives the keys back');
 
     // The uploaded stage opens as the headless machine opens the same file.
     const abre = [ABRE, entrada_dialogo(3)];
