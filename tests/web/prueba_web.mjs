@@ -15,7 +15,7 @@ import { sirve } from './sirve.mjs';
 const [pagina = 'build-web', nativa = 'build'] = process.argv.slice(2);
 const QUOREDIT = resolve(nativa, 'editor/quoredit');
 const SEMILLA = resolve(pagina, 'obra/platform/web/semilla');
-const PAUSA_MS = 150; // between inputs, so the editor's loops see each one on its own
+const PAUSA_MS = 250; // between inputs, so the editor's loops see each one on its own
 const PAUSA_TECLA_MS = 1000; // a text field notices a key within 400 ms, then sounds it for a while
 
 // -------- the browser
@@ -51,6 +51,7 @@ const tecla = (k) => ({ tecla: k });
 const HOJAS = clic(30, 450), METAL = clic(70, 450), QUORREL = clic(230, 450), BORRA = clic(390, 450);
 const GUARDA = clic(430, 450), ABRE = clic(470, 450), NUEVA = clic(510, 450), PUERTA = clic(550, 450);
 const entrada_dialogo = (n) => clic(80, 74 + 22 * n); // the n-th file of the open dialog
+const DISKETTE = clic(150, 40), ACEPTAR = clic(310, 287); // the dialog's drive A:, a box's button
 
 const TECLAS_PAGINA = { enter: 'Enter', esc: 'Escape', 'ctrl+z': 'Control+z' };
 
@@ -107,16 +108,18 @@ function unidad(extra = {}) {
 }
 
 // Runs `pasos` on the headless editor in drive `c`, a shot after them; then leaves through
-// Esc and a key. The shot as 0xRRGGBB numbers.
-function en_sin_ventana(c, pasos) {
+// Esc and a key (Esc alone in a message box, which ends the program with status 1). The shot
+// as 0xRRGGBB numbers.
+function en_sin_ventana(c, pasos, { en_caja = false } = {}) {
   const foto = join(c, '.foto.png');
   const script = join(c, '.guion');
-  writeFileSync(script, [...guion(pasos), `shot ${foto}`, 'key esc', "key 'x'", ''].join('\n'));
+  const fin = en_caja ? ['key esc'] : ['key esc', "key 'x'"];
+  writeFileSync(script, [...guion(pasos), `shot ${foto}`, ...fin, ''].join('\n'));
   const r = spawnSync(QUOREDIT, [], {
     env: { ...process.env, QUORREL_VIDEO: 'headless', QUORREL_C: c, QUORREL_SCRIPT: script },
     encoding: 'utf8',
   });
-  assert.equal(r.status, 0, `headless editor: ${r.stderr}`);
+  assert.equal(r.status, en_caja ? 1 : 0, `headless editor: ${r.stderr}`);
   const imagen = lee_png(readFileSync(foto));
   rmSync(foto);
   rmSync(script);
@@ -324,7 +327,7 @@ test('the page', async (t) => {
     await page.evaluate(() => quorrel_en_calma());
   });
 
-  await t.test('uploads stage files with DOS names of up to 520 bytes, refuses others, downloads', async () => {
+  await t.test('uploads stage files with DOS names of up to 520 bytes, refuses others, downloads', async (t) => {
     const etapa = Buffer.alloc(520);
     for (let i = 0; i < 260; ++i) etapa.writeInt16LE([0, 1, 2, 9, 10][i % 5], i * 2);
     const archivos = [
@@ -346,11 +349,17 @@ test('the page', async (t) => {
     await en_pagina(page, [clic(620, 430)]); // the panel, away from its buttons
     assert.equal(await page.evaluate(() => document.activeElement.id), 'pantalla', 'a click gives the keys back');
 
-    // The uploaded stage opens as the headless machine opens the same file.
-    const abre = [ABRE, entrada_dialogo(3)];
+    // The page has no drive A:: the diskette shows its box. Then the uploaded stage opens as
+    // the headless machine opens the same file.
+    const d = unidad({ 'ETAPA7.DAT': readFileSync(join(c, 'ETAPA7.DAT')), 'ETAPA8.DAT': etapa });
+    t.after(() => rmSync(d, { recursive: true, force: true }));
+    // The page still shows ETAPA7.DAT as last saved, which is what opening it shows.
+    const antes = [ABRE, entrada_dialogo(2)], diskette = [ABRE, DISKETTE];
+    await en_pagina(page, diskette);
+    mismas(await lienzo(page), en_sin_ventana(d, [...antes, ...diskette], { en_caja: true }), 'no drive A:');
+    const abre = [ACEPTAR, entrada_dialogo(3)];
     await en_pagina(page, abre);
-    mismas(await lienzo(page), en_sin_ventana(unidad({ 'ETAPA7.DAT': readFileSync(join(c, 'ETAPA7.DAT')), 'ETAPA8.DAT': etapa }), abre),
-      'the uploaded stage');
+    mismas(await lienzo(page), en_sin_ventana(d, [...antes, ...diskette, ...abre]), 'the uploaded stage');
     const [bajada] = await Promise.all([page.waitForEvent('download'), page.click('#descargar')]);
     assert.equal(bajada.suggestedFilename(), 'ETAPA8.DAT');
     assert.deepEqual(Array.from(readFileSync(await bajada.path())), Array.from(etapa));
