@@ -388,7 +388,7 @@ test('the page', async (t) => {
     assert.equal(await page.evaluate(() => document.getElementById('fin').hidden), true);
   });
 
-  await t.test('storage the browser refuses leaves an in-memory drive and one line', async () => {
+  await t.test('storage the browser refuses, at start or once full, leaves a drive in memory and one line', async () => {
     const privado = await navegador.newContext({ viewport: { width: 700, height: 600 } });
     await privado.addInitScript(() => {
       IDBFactory.prototype.open = () => { throw new DOMException('The user denied permission.', 'SecurityError'); };
@@ -406,6 +406,23 @@ test('the page', async (t) => {
     mismas(await lienzo(p), en_sin_ventana(unidad(), PINTURA), 'painting without storage');
     assert.notEqual(await lee_en_c(p, 'ETAPA7.DAT'), null);
     await privado.close();
+
+    // Storage that fills up later: the save still counts on the drive, and the line appears.
+    const lleno = await navegador.newContext({ viewport: { width: 700, height: 600 } });
+    const q = await lleno.newPage();
+    q.on('pageerror', (e) => errores.push(e.stack));
+    await q.goto(url);
+    await espera_fotograma(q);
+    await q.evaluate(() => quorrel_en_calma());
+    assert.equal(await q.locator('#almacen').isVisible(), false);
+    await q.evaluate(() => {
+      IDBObjectStore.prototype.put = () => { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
+    });
+    await en_pagina(q, [NUEVA, texto('ETAPA6.DAT'), tecla('enter'), HOJAS, celda(3, 3), GUARDA]);
+    await q.waitForFunction(() => !document.getElementById('almacen').hidden);
+    assert.match(await q.locator('#almacen').textContent(), /no se conservarán/);
+    assert.notEqual(await lee_en_c(q, 'ETAPA6.DAT'), null);
+    await lleno.close();
   });
 
   assert.deepEqual(errores, [], 'no errors in the page');
