@@ -53,7 +53,6 @@ struct llegada {
 };
 llegada llegado;
 bool abierto = false;
-int alto_lienzo = ALTO; // the canvas holds the frame at its own size: 480, or 400 in text mode
 
 void avisa_llegada() {
     llegado.cambio = true;
@@ -194,10 +193,10 @@ void presenta(const fotograma& f) {
         rgba[i * 4 + 2] = static_cast<std::uint8_t>(c);
         rgba[i * 4 + 3] = 255;
     }
-    alto_lienzo = f.alto;
+    // The canvas holds the frame at its own size: 640 x 480, or 640 x 400 in text mode.
     pagina_pinta(rgba.data(), f.ancho, f.alto);
     // The pointer reports 640 x 480 in every mode; the frame may be shorter (text mode).
-    pagina_puntero(f.puntero ? 1 : 0, f.puntero_x, f.puntero_y * alto_lienzo / ALTO);
+    pagina_puntero(f.puntero ? 1 : 0, f.puntero_x, f.puntero_y * f.alto / ALTO);
 }
 
 } // namespace
