@@ -1,6 +1,8 @@
 // The page's load: time from navigation to the first frame in the canvas, and the bytes the
 // page loads, against a baseline page that only puts one 640 x 480 picture in a canvas, served
-// and measured the same way. Run by hand after `make web` and `cd tests/web && npm ci`:
+// and measured the same way. Then what a frame costs at the canvas while the pointer moves
+// (only the arrow's old and new places are sent) against putting the whole screen each time,
+// in the same page. Run by hand after `make web` and `cd tests/web && npm ci`:
 //   node bench/bench_web.mjs [PAGE_FOLDER] [RUNS]
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -38,6 +40,41 @@ async function mide(navegador, url) {
   return { mediana: tiempos[Math.floor(tiempos.length / 2)], minimo: tiempos[0], bytes };
 }
 
+// Pixels sent and time spent in the canvas per frame over `veces` pointer moves, and the time of
+// putting the whole screen back as many times.
+async function mide_fotogramas(navegador, url, veces) {
+  const contexto = await navegador.newContext({ viewport: { width: 1400, height: 1100 } });
+  const page = await contexto.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => window.quorrel && quorrel.primer_fotograma > 0, null, { timeout: 30000 });
+  await page.evaluate(() => {
+    const pinta = quorrel_pinta;
+    window.medido = { ms: 0, pixeles: 0, fotogramas: 0 };
+    quorrel_pinta = (rgba, zonas) => {
+      const t = performance.now();
+      pinta(rgba, zonas);
+      medido.ms += performance.now() - t;
+      for (let i = 0; i < zonas.length; i += 4) medido.pixeles += zonas[i + 2] * zonas[i + 3];
+      ++medido.fotogramas;
+    };
+  });
+  const caja = await page.locator('#pantalla').boundingBox();
+  for (let i = 0; i < veces; ++i) {
+    await page.mouse.move(caja.x + 40 + (i % 40) * 25, caja.y + 40 + Math.floor(i / 40) * 60);
+    await page.waitForTimeout(20);
+  }
+  const m = await page.evaluate(() => medido);
+  const entero = await page.evaluate((n) => {
+    const ctx = document.getElementById('pantalla').getContext('2d');
+    const d = ctx.getImageData(0, 0, 640, 480);
+    const t = performance.now();
+    for (let i = 0; i < n; ++i) ctx.putImageData(new ImageData(new Uint8ClampedArray(d.data), 640, 480), 0, 0);
+    return (performance.now() - t) / n;
+  }, m.fotogramas);
+  await contexto.close();
+  return { ms: m.ms / m.fotogramas, pixeles: m.pixeles / m.fotogramas, fotogramas: m.fotogramas, entero };
+}
+
 const base = mkdtempSync(join(tmpdir(), 'quorrel-bench-web-'));
 writeFileSync(join(base, 'index.html'), BASE);
 const servidor_pagina = await sirve(pagina, 0), servidor_base = await sirve(base, 0);
@@ -59,6 +96,11 @@ try {
   for (const [ruta, n] of e.bytes) console.log(`  ${ruta.padEnd(20)} ${String(n).padStart(9)} bytes`);
   console.log(`  total                ${String(total(e)).padStart(9)} bytes  ` +
               `(baseline ${total(b)} bytes, ratio ${(total(e) / total(b)).toFixed(0)})`);
+  const f = await mide_fotogramas(navegador, `http://127.0.0.1:${servidor_pagina.address().port}/`, 200);
+  console.log(`a frame at the canvas while the pointer moves, mean of ${f.fotogramas} frames:`);
+  console.log(`  the editor's page     ${f.ms.toFixed(3)} ms, ${f.pixeles.toFixed(0)} pixels sent`);
+  console.log(`  the whole screen      ${f.entero.toFixed(3)} ms, ${640 * 480} pixels  ` +
+              `ratio ${(f.ms / f.entero).toFixed(3)}`);
 } finally {
   await navegador.close();
   servidor_pagina.close();

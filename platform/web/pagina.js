@@ -4,7 +4,8 @@
 
 var quorrel = {
   escala: 1,
-  puntero: { visible: 0, x: 0, y: 0 },
+  flecha: null,         // the arrow's picture
+  flecha_en: null,      // where the arrow's canvas shows it, or null
   despierta: null,      // wakes the program's wait early, when input arrives
   audio: null,          // the speaker, once a click has let the page make sound
   hercios: 0,
@@ -24,7 +25,8 @@ function quorrel_elemento(id) { return document.getElementById(id); }
 
 function quorrel_avisa(texto) { quorrel_elemento('aviso').textContent = texto; }
 
-// The largest whole scale at which the screen and the buttons under it fit the window.
+// The largest whole scale at which the screen and the buttons under it fit the window; the
+// arrow's canvas lies over the screen at the same size and scale.
 function quorrel_ajusta() {
   var lienzo = quorrel_elemento('pantalla');
   var debajo = 110;
@@ -35,37 +37,48 @@ function quorrel_ajusta() {
   lienzo.style.height = lienzo.height * quorrel.escala + 'px';
   quorrel_elemento('marco').style.width = lienzo.style.width;
   var flecha = quorrel_elemento('puntero');
-  flecha.style.width = flecha.width * quorrel.escala + 'px';
-  flecha.style.height = flecha.height * quorrel.escala + 'px';
-  quorrel_puntero(quorrel.puntero.visible, quorrel.puntero.x, quorrel.puntero.y);
+  flecha.style.width = lienzo.style.width;
+  flecha.style.height = lienzo.style.height;
 }
 
-function quorrel_pinta(rgba, ancho, alto) {
-  var lienzo = quorrel_elemento('pantalla');
-  if (lienzo.width !== ancho || lienzo.height !== alto) {
-    lienzo.width = ancho;
-    lienzo.height = alto;
-    quorrel_ajusta();
+// A frame of another size (text mode is 640 x 400): both canvases take it, and start blank.
+function quorrel_tamano(ancho, alto) {
+  ['pantalla', 'puntero'].forEach(function (id) {
+    var c = quorrel_elemento(id);
+    c.width = ancho;
+    c.height = alto;
+  });
+  quorrel.flecha_en = null;
+  quorrel_ajusta();
+}
+
+// The changed rectangles of a frame: `zonas` holds x, y, width, height for each, `rgba` their
+// pixels one rectangle after another. Only these reach the canvas.
+function quorrel_pinta(rgba, zonas) {
+  var ctx = quorrel_elemento('pantalla').getContext('2d');
+  var desde = 0;
+  for (var i = 0; i < zonas.length; i += 4) {
+    var bytes = zonas[i + 2] * zonas[i + 3] * 4;
+    var trozo = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset + desde, bytes);
+    ctx.putImageData(new ImageData(trozo, zonas[i + 2], zonas[i + 3]), zonas[i], zonas[i + 1]);
+    desde += bytes;
   }
-  lienzo.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), ancho, alto), 0, 0);
   if (!quorrel.primer_fotograma) quorrel.primer_fotograma = performance.now();
 }
 
 function quorrel_dibuja_flecha(rgba, ancho, alto) {
-  var flecha = quorrel_elemento('puntero');
-  flecha.width = ancho;
-  flecha.height = alto;
-  flecha.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), ancho, alto), 0, 0);
-  quorrel_ajusta();
+  quorrel.flecha = new ImageData(new Uint8ClampedArray(rgba), ancho, alto);
 }
 
-// x, y in the canvas's own pixels.
+// The arrow, tip at x, y in the canvas's own pixels, on its canvas over the screen: only its
+// old place is cleared and its new one drawn (the canvas clips what falls outside).
 function quorrel_puntero(visible, x, y) {
-  quorrel.puntero = { visible: visible, x: x, y: y };
-  var flecha = quorrel_elemento('puntero');
-  flecha.style.display = visible ? 'block' : 'none';
-  flecha.style.left = x * quorrel.escala + 'px';
-  flecha.style.top = y * quorrel.escala + 'px';
+  var antes = quorrel.flecha_en, ahora = visible ? { x: x, y: y } : null;
+  if (antes && ahora && antes.x === x && antes.y === y) return;
+  var ctx = quorrel_elemento('puntero').getContext('2d');
+  if (antes) ctx.clearRect(antes.x, antes.y, quorrel.flecha.width, quorrel.flecha.height);
+  if (ahora) ctx.putImageData(quorrel.flecha, x, y);
+  quorrel.flecha_en = ahora;
 }
 
 // Browsers let a page make sound only after the user has done something on it.

@@ -3,7 +3,6 @@
 // The program's loops and delays give the browser its turn here only, in `espera`, through
 // ASYNCIFY. Limits: one canvas; the arrow is drawn on a canvas of its own over the screen.
 #include "platform/backend.h"
-#include "platform/flecha.h"
 #include "platform/maquina.h"
 #include "platform/teclas.h"
 
@@ -17,8 +16,9 @@
 
 // The page's side (pagina.js): the canvas and the arrow, the speaker; the window's title is
 // the page's.
-EM_JS(void, pagina_pinta, (const std::uint8_t* rgba, int ancho, int alto), {
-    quorrel_pinta(HEAPU8.subarray(rgba, rgba + ancho * alto * 4), ancho, alto);
+EM_JS(void, pagina_tamano, (int ancho, int alto), { quorrel_tamano(ancho, alto); });
+EM_JS(void, pagina_pinta, (const std::uint8_t* rgba, int bytes, const int* zonas, int n), {
+    quorrel_pinta(HEAPU8.subarray(rgba, rgba + bytes), HEAP32.subarray(zonas >> 2, (zonas >> 2) + n * 4));
 });
 EM_JS(void, pagina_flecha, (const std::uint8_t* rgba, int ancho, int alto), {
     quorrel_dibuja_flecha(HEAPU8.subarray(rgba, rgba + ancho * alto * 4), ancho, alto);
@@ -53,6 +53,7 @@ struct llegada {
 };
 llegada llegado;
 bool abierto = false;
+int alto_pagina = 0; // the canvas's height as last given to the page (0: nothing shown yet)
 
 void avisa_llegada() {
     llegado.cambio = true;
@@ -136,6 +137,7 @@ bool abre(std::string&) {
     // come back after a reload readable and writable by no one: a usual Unix mask instead.
     ::umask(022);
     llegado = llegada{};
+    alto_pagina = 0;
     emscripten_set_mousemove_callback(LIENZO, nullptr, EM_FALSE, al_mover);
     emscripten_set_mousedown_callback(LIENZO, nullptr, EM_FALSE, al_pulsar);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, al_soltar);
@@ -181,20 +183,37 @@ std::uint64_t reloj_pagina() {
     return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
 }
 
+// Only what the machine lists as changed goes to the canvas, the arrow's old and new places
+// included (there the picture comes again from under the arrow's own canvas: a few pixels).
 void presenta(const fotograma& f) {
     if (f.rgb == nullptr || f.ancho != ANCHO || f.alto < 1 || f.alto > ALTO) return;
-    static std::vector<std::uint8_t> rgba;
-    const std::size_t n = static_cast<std::size_t>(f.ancho) * f.alto;
-    rgba.resize(n * 4);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t c = f.rgb[i];
-        rgba[i * 4] = static_cast<std::uint8_t>(c >> 16);
-        rgba[i * 4 + 1] = static_cast<std::uint8_t>(c >> 8);
-        rgba[i * 4 + 2] = static_cast<std::uint8_t>(c);
-        rgba[i * 4 + 3] = 255;
+    // The canvas holds the frame at its own size: 640 x 480, or 640 x 400 in text mode. The
+    // machine lists the whole picture in the first frame and after a change of size.
+    if (f.alto != alto_pagina) {
+        pagina_tamano(f.ancho, f.alto);
+        alto_pagina = f.alto;
     }
-    // The canvas holds the frame at its own size: 640 x 480, or 640 x 400 in text mode.
-    pagina_pinta(rgba.data(), f.ancho, f.alto);
+    static std::vector<std::uint8_t> rgba;
+    static std::vector<int> zonas;
+    rgba.clear();
+    zonas.clear();
+    for (int i = 0; i < f.n_cambios; ++i) {
+        const zona& z = f.cambios[i];
+        zonas.insert(zonas.end(), {z.x, z.y, z.ancho, z.alto});
+        std::size_t o = rgba.size();
+        rgba.resize(o + static_cast<std::size_t>(z.ancho) * z.alto * 4);
+        for (int y = z.y; y < z.y + z.alto; ++y) {
+            const std::uint32_t* fila = f.rgb + static_cast<std::size_t>(y) * f.ancho;
+            for (int x = z.x; x < z.x + z.ancho; ++x, o += 4) {
+                const std::uint32_t c = fila[x];
+                rgba[o] = static_cast<std::uint8_t>(c >> 16);
+                rgba[o + 1] = static_cast<std::uint8_t>(c >> 8);
+                rgba[o + 2] = static_cast<std::uint8_t>(c);
+                rgba[o + 3] = 255;
+            }
+        }
+    }
+    if (f.n_cambios > 0) pagina_pinta(rgba.data(), static_cast<int>(rgba.size()), zonas.data(), f.n_cambios);
     // The pointer reports 640 x 480 in every mode; the frame may be shorter (text mode).
     pagina_puntero(f.puntero ? 1 : 0, f.puntero_x, f.puntero_y * f.alto / ALTO);
 }

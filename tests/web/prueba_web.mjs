@@ -276,15 +276,40 @@ test('the page', async (t) => {
     assert.equal(p.cursor, 'none');
     assert.equal(p.foco, 'pantalla');
     assert.equal(p.almacen, true, 'the storage works here');
-    // The arrow is the machine's, on its own canvas, where the pointer is.
-    const caja = await page.locator('#pantalla').boundingBox();
-    await page.mouse.move(caja.x + 600.5, caja.y + 400.5);
-    await page.waitForTimeout(300);
-    const flecha = await page.evaluate(() => {
-      const f = document.getElementById('puntero');
-      return [f.style.display, f.style.left, f.style.top];
+    // The arrow is the machine's, on its own canvas over the screen, where the pointer is:
+    // nothing of it stays at its old place, the canvas's edge clips it. While only the pointer
+    // moves, the screen's canvas gets no more than the arrow's old and new places.
+    await page.evaluate(() => {
+      window.pinta_sin_contar = quorrel_pinta;
+      window.pintado = [];
+      quorrel_pinta = (rgba, zonas) => { pintado.push(...zonas); pinta_sin_contar(rgba, zonas); };
     });
-    assert.deepEqual(flecha, ['block', '600px', '400px']);
+    const caja = await page.locator('#pantalla').boundingBox();
+    for (const [x, y] of [[600, 400], [3, 470], [630, 100]]) {
+      await page.mouse.move(caja.x + (x + 0.5) * p.escala, caja.y + (y + 0.5) * p.escala);
+      await page.waitForTimeout(300);
+      const f = await page.evaluate(() => {
+        const c = document.getElementById('puntero'), s = getComputedStyle(c);
+        const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        const puestos = [];
+        for (let i = 0; i < c.width * c.height; ++i)
+          if (d[i * 4 + 3]) puestos.push([i % c.width, Math.floor(i / c.width), d[i * 4], d[i * 4 + 3]]);
+        const a = quorrel.flecha, dibujo = [];
+        for (let i = 0; i < a.width * a.height; ++i)
+          if (a.data[i * 4 + 3]) dibujo.push([i % a.width, Math.floor(i / a.width), a.data[i * 4], a.data[i * 4 + 3]]);
+        return { puestos, dibujo, ancho: s.width, alto: s.height, w: c.width, h: c.height };
+      });
+      assert.deepEqual([f.ancho, f.alto, f.w, f.h], [`${p.css}px`, `${p.css * 3 / 4}px`, 640, 480], 'over the screen, as big');
+      const esperados = f.dibujo.map(([dx, dy, v, a]) => [x + dx, y + dy, v, a]).filter(([px, py]) => px < 640 && py < 480);
+      assert.deepEqual(f.puestos, esperados, `the arrow at (${x}, ${y}) and nowhere else`);
+      assert.deepEqual(f.dibujo[0], [0, 0, 0, 255], 'the tip is black');
+      assert.ok(f.dibujo.some(([, , v]) => v === 255), 'the arrow has white inside');
+    }
+    const zonas = await page.evaluate(() => pintado);
+    assert.ok(zonas.length > 0, 'the arrow\'s places were sent again');
+    for (let i = 0; i < zonas.length; i += 4)
+      assert.ok(zonas[i + 2] <= 11 && zonas[i + 3] <= 16, `only the arrow's places: ${zonas.slice(i, i + 4)}`);
+    await page.evaluate(() => { quorrel_pinta = pinta_sin_contar; });
   });
 
   await t.test('paints and saves as the headless machine does, pixel for pixel', async () => {
