@@ -1,11 +1,17 @@
 # make run: set up, build and start the editor in etapas/. make test: set up, build, run every test.
 # make web: the editor as a web page in build-web/; make serve-web serves it; make test-web
 # drives it in a headless browser.
+# make test-asan: the suite again, built by clang with AddressSanitizer and UBSan.
+# WERROR=ON makes warnings errors (CI does).
 BUILD    ?= build
+ASAN     ?= build-asan
 JOBS     ?= $(shell nproc)
+WERROR   ?= OFF
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
-            hershey-fonts-data console-data xvfb xauth libx11-dev libxtst-dev strace
+            hershey-fonts-data console-data xvfb xauth libx11-dev libxtst-dev strace \
+            desktop-file-utils man-db
+CLANG_PACKAGES := clang libclang-rt-14-dev
 STAGES   := etapas
 PREFIX   ?= /usr/local
 WEB      ?= build-web
@@ -15,7 +21,13 @@ WEB_PACKAGES := emscripten chromium gzip
 # Debian's JavaScript modules only through NODE_PATH.
 WEB_ENV  := NODE_PATH=/usr/share/nodejs
 
-.PHONY: all deps build run test install clean web-deps web serve-web test-web
+# The leak check is on for every test but the real-window ones: there SDL loads the GL and
+# sound drivers and unloads them again, and what they keep cannot even be named by then.
+SANITIZER_ENV := UBSAN_OPTIONS=print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1
+WINDOW_ENV    := UBSAN_OPTIONS=print_stacktrace=1 ASAN_OPTIONS=detect_leaks=0
+WINDOW_TESTS  := '^ventana_sdl\.'
+
+.PHONY: all deps build run test install clean asan test-asan web-deps web serve-web test-web
 
 all: build
 
@@ -23,7 +35,7 @@ deps:
 	@sh scripts/install-packages.sh $(PACKAGES)
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DQUORREL_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The stage folder gets every built picture that it does not have yet; nothing there is replaced.
@@ -34,6 +46,17 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The sanitizer build: clang with ASan and UBSan, in a folder of its own.
+asan: deps
+	@sh scripts/install-packages.sh $(CLANG_PACKAGES)
+	cmake -S . -B $(ASAN) -DCMAKE_CXX_COMPILER=clang++ -DQUORREL_SANITIZE=ON \
+	      -DQUORREL_WERROR=$(WERROR)
+	cmake --build $(ASAN) -j $(JOBS)
+
+test-asan: asan
+	cd $(ASAN) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E $(WINDOW_TESTS)
+	cd $(ASAN) && $(WINDOW_ENV) ctest --output-on-failure -j $(JOBS) -R $(WINDOW_TESTS)
 
 install: build
 	cmake --install $(BUILD)
@@ -61,4 +84,4 @@ test-web: web
 	node tests/web/prueba_web.mjs $(WEB) $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(WEB)
+	rm -rf $(BUILD) $(ASAN) $(WEB)
