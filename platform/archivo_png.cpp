@@ -3,6 +3,10 @@
 
 #include <png.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace png {
@@ -107,28 +111,62 @@ std::string codifica(const imagen& img, std::vector<std::uint8_t>& archivo, bool
     return error;
 }
 
-std::string lee(const std::string& ruta, imagen& img) {
+namespace {
+
+// Deflate packs at most 1032 bytes into one, and a pixel takes at least one bit of the picture
+// data, so a header that names more pixels than that is a lie about what follows.
+constexpr std::uint64_t MAXIMA_COMPRESION = 1032;
+
+// Reads the picture at `ruta`; when `ancho` and `alto` are given, a header naming any other size
+// is refused before anything is taken for its pixels.
+std::string lee_png(const std::string& ruta, imagen& img, const int* ancho, const int* alto) {
+    std::FILE* f = std::fopen(ruta.c_str(), "rb");
+    if (f == nullptr) return ruta + ": cannot read PNG: " + std::strerror(errno);
+    struct stat datos;
+    const std::uint64_t bytes_archivo =
+        fstat(fileno(f), &datos) == 0 ? static_cast<std::uint64_t>(datos.st_size) : 0;
     png_image imagen_png;
     std::memset(&imagen_png, 0, sizeof imagen_png);
     imagen_png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&imagen_png, ruta.c_str()))
-        return ruta + ": cannot read PNG: " + imagen_png.message;
-    imagen_png.format = PNG_FORMAT_RGBA;
-    std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(imagen_png));
-    if (!png_image_finish_read(&imagen_png, nullptr, bytes.data(), 0, nullptr)) {
-        std::string error = ruta + ": cannot read PNG: " + imagen_png.message;
+    const auto falla = [&](const std::string& error) {
         png_image_free(&imagen_png);
-        return error;
-    }
-    img.ancho = static_cast<int>(imagen_png.width);
-    img.alto = static_cast<int>(imagen_png.height);
-    img.pixeles.resize(static_cast<std::size_t>(img.ancho) * img.alto);
+        std::fclose(f);
+        return ruta + ": " + error;
+    };
+    if (!png_image_begin_read_from_stdio(&imagen_png, f))
+        return falla(std::string("cannot read PNG: ") + imagen_png.message);
+    const std::uint64_t w = imagen_png.width, h = imagen_png.height;
+    const std::string tamano = std::to_string(w) + " x " + std::to_string(h);
+    if (ancho != nullptr && (w != static_cast<unsigned>(*ancho) || h != static_cast<unsigned>(*alto)))
+        return falla("picture is " + tamano + ", not " + std::to_string(*ancho) + " x " +
+                     std::to_string(*alto));
+    if (h * ((w + 7) / 8) > MAXIMA_COMPRESION * bytes_archivo)
+        return falla("header says " + tamano + ", more than a file of " +
+                     std::to_string(bytes_archivo) + " bytes can hold");
+    imagen_png.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(w * h * 4));
+    if (!png_image_finish_read(&imagen_png, nullptr, bytes.data(), 0, nullptr))
+        return falla(std::string("cannot read PNG: ") + imagen_png.message);
+    std::fclose(f);
+    img.ancho = static_cast<int>(w);
+    img.alto = static_cast<int>(h);
+    img.pixeles.resize(static_cast<std::size_t>(w * h));
     for (std::size_t i = 0; i < img.pixeles.size(); ++i) {
         const std::uint8_t* b = &bytes[i * 4];
         img.pixeles[i] = (std::uint32_t{b[3]} << 24) | (std::uint32_t{b[0]} << 16) |
                          (std::uint32_t{b[1]} << 8) | b[2];
     }
     return {};
+}
+
+} // namespace
+
+std::string lee(const std::string& ruta, imagen& img) {
+    return lee_png(ruta, img, nullptr, nullptr);
+}
+
+std::string lee(const std::string& ruta, imagen& img, int ancho, int alto) {
+    return lee_png(ruta, img, &ancho, &alto);
 }
 
 } // namespace png

@@ -19,7 +19,11 @@ std::string escribe(const std::string& ruta, const imagen& img, bool con_alfa = 
 // when the picture has at most 256 colours (much smaller and quicker to make), else RGB (or
 // RGBA when `con_alfa`). Read back, it holds the same pixels. Empty error on success.
 std::string codifica(const imagen& img, std::vector<std::uint8_t>& archivo, bool con_alfa = false);
-// Reads any PNG into 8-bit RGBA. Empty error on success.
+// Reads any PNG into 8-bit RGBA. Empty error on success. A header that names more pixels than
+// the file could hold is refused before memory is taken for them.
 std::string lee(const std::string& ruta, imagen& img);
+// The same for a picture that must be `ancho` x `alto`: a header naming any other size is
+// refused at once, the size it names in the error.
+std::string lee(const std::string& ruta, imagen& img, int ancho, int alto);
 
 } // namespace png

@@ -551,4 +551,28 @@ TEST_F(Ajustes, TheFirstCallStartsTheMachineFromTheSettings) {
     std::filesystem::remove_all(carpeta);
 }
 
+TEST_F(Ajustes, AScriptThatIsNotAReadableFileIsABadSetting) {
+    const auto carpeta = std::filesystem::temp_directory_path() / "quorrel_guion_malo";
+    std::filesystem::create_directories(carpeta);
+    const struct {
+        std::string ruta;
+        std::string mensaje;
+    } casos[] = {
+        {carpeta.string(), "'" + carpeta.string() + "' is not a regular file"},
+        {"/dev/null", "'/dev/null' is not a regular file"},
+        {(carpeta / "no_such_script").string(), "cannot read '" + (carpeta / "no_such_script").string() + "'"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EXIT(
+            {
+                setenv("QUORREL_VIDEO", "headless", 1);
+                setenv("QUORREL_SCRIPT", c.ruta.c_str(), 1);
+                dos::kbhit();
+            },
+            testing::ExitedWithCode(2), "^QUORREL_SCRIPT: " + c.mensaje + "\n$")
+            << c.ruta;
+    }
+    std::filesystem::remove_all(carpeta);
+}
+
 } // namespace

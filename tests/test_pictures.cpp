@@ -5,6 +5,7 @@
 #include "tools/libiconos.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <sys/wait.h>
 
@@ -329,6 +330,66 @@ TEST_F(Conversiones, PngsOffThePaletteAreRefusedNamingThePixel) {
     img.pixeles.resize(16 * 32);
     ASSERT_EQ(png::escribe(ruta("chico.png"), img, true), "");
     EXPECT_NE(iconos::lee_png(ruta("chico.png"), icono).find("16 x 32"), std::string::npos);
+}
+
+// The signature, an IHDR naming `ancho` x `alto` 8-bit RGBA pixels, one IDAT of `datos` and
+// IEND: a header can name any size, whatever follows it.
+std::string png_con_cabecera(std::uint32_t ancho, std::uint32_t alto, const std::string& datos) {
+    const auto bloque = [](const char* tipo, const std::string& cuerpo) {
+        const auto be32 = [](std::uint32_t v) {
+            return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                               static_cast<char>(v >> 8), static_cast<char>(v)};
+        };
+        const std::string con_tipo = tipo + cuerpo;
+        const auto* b = reinterpret_cast<const Bytef*>(con_tipo.data());
+        return be32(static_cast<std::uint32_t>(cuerpo.size())) + con_tipo +
+               be32(static_cast<std::uint32_t>(crc32(0, b, static_cast<uInt>(con_tipo.size()))));
+    };
+    std::string ihdr;
+    for (std::uint32_t v : {ancho, alto})
+        for (int corrimiento = 24; corrimiento >= 0; corrimiento -= 8)
+            ihdr += static_cast<char>(v >> corrimiento);
+    ihdr += std::string{8, 6, 0, 0, 0};  // 8 bits, RGBA, deflate, no filter, no interlace
+    return "\x89PNG\r\n\x1a\n" + bloque("IHDR", ihdr) + bloque("IDAT", datos) + bloque("IEND", "");
+}
+
+TEST_F(Conversiones, APngHeaderOfAnotherSizeIsRefusedBeforeItsPixels) {
+    // The picture data is junk: a reader that went past the header would stop on it in
+    // libpng's words, never naming the size.
+    const struct {
+        std::uint32_t ancho, alto;
+        const char* tamano;
+    } casos[] = {{1000000, 1000, "1000000 x 1000"}, {33, 32, "33 x 32"}, {32, 31, "32 x 31"},
+                 {1, 1, "1 x 1"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tamano);
+        escribe("cabecera.png", png_con_cabecera(c.ancho, c.alto, std::string(12, 'x')));
+        const std::string esperado =
+            ruta("cabecera.png") + ": picture is " + c.tamano + ", not 32 x 32";
+        reg icono{};
+        EXPECT_EQ(iconos::lee_png(ruta("cabecera.png"), icono), esperado);
+        std::string salida;
+        EXPECT_EQ(ejecuta("convierte " + ruta("cabecera.png") + " " + ruta("salida.txt"), salida), 1);
+        EXPECT_EQ(salida, esperado + "\n");
+        EXPECT_FALSE(fs::exists(ruta("salida.txt")));
+    }
+
+    // Read as any picture, a header that names more pixels than its file could hold, however
+    // well packed, is refused too; a picture that does pack that well is read whole.
+    escribe("cabecera.png", png_con_cabecera(1000000, 1000, std::string(12, 'x')));
+    ASSERT_EQ(fs::file_size(ruta("cabecera.png")), 69u);
+    png::imagen img;
+    EXPECT_EQ(png::lee(ruta("cabecera.png"), img),
+              ruta("cabecera.png") +
+                  ": header says 1000000 x 1000, more than a file of 69 bytes can hold");
+    img.ancho = img.alto = 2000;
+    img.pixeles.assign(2000u * 2000u, 0xFF0000AAu);
+    ASSERT_EQ(png::escribe(ruta("lisa.png"), img, true), "");
+    png::imagen leida;
+    ASSERT_EQ(png::lee(ruta("lisa.png"), leida), "");
+    EXPECT_EQ(leida.ancho, 2000);
+    EXPECT_EQ(leida.alto, 2000);
+    EXPECT_TRUE(leida.pixeles == img.pixeles);
 }
 
 TEST_F(Conversiones, IccFilesWithCellsOffThePaletteOrTheWrongSizeAreRefused) {

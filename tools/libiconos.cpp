@@ -238,10 +238,8 @@ unsigned char caracter_glifo(int g) {
 
 std::string lee_png(const std::string& ruta, reg& icono) {
     png::imagen img;
-    if (std::string error = png::lee(ruta, img); !error.empty()) return error;
-    if (img.ancho != LADO_ICONO || img.alto != LADO_ICONO)
-        return ruta + ": picture is " + std::to_string(img.ancho) + " x " +
-               std::to_string(img.alto) + ", an icon is 32 x 32";
+    if (std::string error = png::lee(ruta, img, LADO_ICONO, LADO_ICONO); !error.empty())
+        return error;
     for (int y = 0; y < LADO_ICONO; ++y)
         for (int x = 0; x < LADO_ICONO; ++x) {
             const std::uint32_t p = img.pixeles[static_cast<std::size_t>(y) * LADO_ICONO + x];

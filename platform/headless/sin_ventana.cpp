@@ -4,6 +4,8 @@
 #include "platform/maquina.h"
 #include "platform/prueba.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -365,13 +367,19 @@ bool lee_ajustes(std::string& error) {
         texto = guion_dado;
         hay_guion_dado = false;
     } else if (const char* ruta = std::getenv("QUORREL_SCRIPT"); ruta && *ruta) {
+        // A folder or a device would read as an empty script, which is not what was meant.
+        struct stat datos;
+        if (stat(ruta, &datos) == 0 && !S_ISREG(datos.st_mode)) {
+            error = std::string("QUORREL_SCRIPT: '") + ruta + "' is not a regular file";
+            return false;
+        }
         std::ifstream f(ruta, std::ios::binary);
-        if (!f) {
+        std::ostringstream todo;
+        if (f) todo << f.rdbuf();
+        if (!f || f.bad()) {
             error = std::string("QUORREL_SCRIPT: cannot read '") + ruta + "'";
             return false;
         }
-        std::ostringstream todo;
-        todo << f.rdbuf();
         texto = todo.str();
     }
     error = lee_guion(texto, g.guion);
