@@ -1,12 +1,13 @@
 # make run: set up, build and start the editor in etapas/. make test: set up, build, run every test.
 # make web: the editor as a web page in build-web/; make serve-web serves it; make test-web
 # drives it in a headless browser.
-# make test-asan: the suite again, built by clang with AddressSanitizer and UBSan.
-# WERROR=ON makes warnings errors (CI does).
+# make test-asan: the suite again, built by clang with AddressSanitizer and UBSan; make fuzz: the
+# fuzz targets of fuzz/ in that build, each run FUZZ_SECONDS. WERROR=ON: warnings are errors (CI).
 BUILD    ?= build
 ASAN     ?= build-asan
 JOBS     ?= $(shell nproc)
 WERROR   ?= OFF
+FUZZ_SECONDS ?= 30
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             hershey-fonts-data console-data xvfb xauth libx11-dev libxtst-dev strace \
@@ -27,7 +28,7 @@ SANITIZER_ENV := UBSAN_OPTIONS=print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1
 WINDOW_ENV    := UBSAN_OPTIONS=print_stacktrace=1 ASAN_OPTIONS=detect_leaks=0
 WINDOW_TESTS  := '^ventana_sdl\.'
 
-.PHONY: all deps build run test install clean asan test-asan web-deps web serve-web test-web
+.PHONY: all deps build run test install uninstall clean asan test-asan fuzz web-deps web serve-web test-web
 
 all: build
 
@@ -47,16 +48,19 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The sanitizer build: clang with ASan and UBSan, in a folder of its own.
+# The sanitizer build: clang with ASan and UBSan, in a folder of its own, with the fuzz targets.
 asan: deps
 	@sh scripts/install-packages.sh $(CLANG_PACKAGES)
-	cmake -S . -B $(ASAN) -DCMAKE_CXX_COMPILER=clang++ -DQUORREL_SANITIZE=ON \
+	cmake -S . -B $(ASAN) -DCMAKE_CXX_COMPILER=clang++ -DQUORREL_SANITIZE=ON -DQUORREL_FUZZ=ON \
 	      -DQUORREL_WERROR=$(WERROR)
 	cmake --build $(ASAN) -j $(JOBS)
 
 test-asan: asan
 	cd $(ASAN) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E $(WINDOW_TESTS)
 	cd $(ASAN) && $(WINDOW_ENV) ctest --output-on-failure -j $(JOBS) -R $(WINDOW_TESTS)
+
+fuzz: asan
+	$(SANITIZER_ENV) sh scripts/fuzz.sh $(ASAN)/fuzz $(FUZZ_SECONDS)
 
 install: build
 	cmake --install $(BUILD)

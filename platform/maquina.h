@@ -177,5 +177,8 @@ namespace maquina::sin_ventana {
 // The next opening takes its script from `texto` instead of the file QUORREL_SCRIPT names.
 void prepara_guion(const std::string& texto);
 void adelanta(std::uint64_t microsegundos); // the virtual clock moves on at once
+// Reads a script as an opening would, taking nothing from it: empty when every line reads,
+// otherwise the line that names the first fault ("QUORREL_SCRIPT line N: ...").
+std::string revisa_guion(const std::string& texto);
 
 } // namespace maquina::sin_ventana

@@ -442,6 +442,11 @@ void adelanta(std::uint64_t microsegundos) {
     g.reloj += microsegundos;
 }
 
+std::string revisa_guion(const std::string& texto) {
+    std::vector<comando> guion;
+    return lee_guion(texto, guion);
+}
+
 } // namespace maquina::sin_ventana
 
 const maquina::backend& maquina::backend_sin_ventana() {

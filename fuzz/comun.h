@@ -1,0 +1,68 @@
+// What every fuzz target shares: a private drive C: folder, files written into it, a fresh
+// headless machine in graphics mode, and a check that stops the run with a reason.
+#pragma once
+
+#include "platform/graficos.h"
+#include "platform/prueba.h"
+#include "platform/unidades.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fuzz {
+
+// A folder of this process's own under the temporary folder, made on first use.
+inline const std::filesystem::path& carpeta_propia() {
+    static const std::filesystem::path carpeta = [] {
+        std::string plantilla =
+            (std::filesystem::temp_directory_path() / "quorrel_fuzz_XXXXXX").string();
+        if (mkdtemp(plantilla.data()) == nullptr) std::abort();
+        return std::filesystem::path(plantilla);
+    }();
+    return carpeta;
+}
+
+inline void escribe(const std::filesystem::path& ruta, const std::uint8_t* datos, std::size_t largo) {
+    std::ofstream(ruta, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(datos), static_cast<std::streamsize>(largo));
+}
+
+inline std::vector<std::uint8_t> lee(const std::filesystem::path& ruta) {
+    std::ifstream f(ruta, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// A fault the fuzzer must report: named on standard error, then the run stops.
+inline void exige(bool cierto, const char* que) {
+    if (cierto) return;
+    std::fprintf(stderr, "fuzz check failed: %s\n", que);
+    std::abort();
+}
+
+// A fresh headless machine in graphics mode (a black screen) on the script `guion`, with
+// drive C: at `c`.
+inline void arranca(const std::filesystem::path& c, const std::string& guion = "") {
+    setenv("QUORREL_VIDEO", "headless", 1);
+    setenv("QUORREL_C", c.c_str(), 1);
+    unsetenv("QUORREL_A");
+    maquina::reinicia_unidades();
+    prueba::arranca(guion);
+    std::int16_t controlador = 0, modo = 0;
+    initgraph(&controlador, &modo, "");
+}
+
+// The screen as colour numbers, row by row.
+inline std::vector<std::uint8_t> pantalla() {
+    std::vector<std::uint8_t> p(640 * 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) p[static_cast<std::size_t>(y) * 640 + x] = static_cast<std::uint8_t>(getpixel(x, y));
+    return p;
+}
+
+} // namespace fuzz

@@ -1,0 +1,47 @@
+// The screen-dump restore. The input is the rectangle (left, top, right, bottom as 16-bit
+// little-endian numbers) and then the dump file. Each word the dump holds paints the next
+// pixel of the rectangle, row by row, in its low four bits; pixels off the screen, past the
+// dump's end or outside the rectangle stay as they were. A rectangle on the screen saved again
+// and restored onto a fresh screen gives the same picture.
+#include "comun.h"
+#include "toolkit/pedazo.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
+    if (largo < 8) return 0;
+    std::int16_t r[4];
+    for (int i = 0; i < 4; ++i) r[i] = static_cast<std::int16_t>(datos[2 * i] | (datos[2 * i + 1] << 8));
+    const int left = r[0], top = r[1], right = r[2], bottom = r[3];
+    const std::filesystem::path& c = fuzz::carpeta_propia();
+    fuzz::escribe(c / "DUMP.TMP", datos + 8, largo - 8);
+    const std::size_t palabras = (largo - 8) / 2;
+
+    fuzz::arranca(c);
+    setfillstyle(1, 7);
+    bar(0, 0, 639, 479);
+    restaurapedazo(r[0], r[1], r[2], r[3], "dump.tmp");
+
+    std::vector<std::uint8_t> esperada(640 * 480, 7);
+    const long ancho = static_cast<long>(right) - left + 1;
+    if (ancho > 0)
+        for (std::size_t k = 0; k < palabras; ++k) {
+            const long y = top + static_cast<long>(k) / ancho, x = left + static_cast<long>(k) % ancho;
+            if (y > bottom) break;
+            if (x >= 0 && x < 640 && y >= 0 && y < 480)
+                esperada[static_cast<std::size_t>(y * 640 + x)] = datos[8 + 2 * k] & 15;
+        }
+    const std::vector<std::uint8_t> restaurada = fuzz::pantalla();
+    fuzz::exige(restaurada == esperada, "the restored screen is not the dump's words in place");
+
+    if (left < 0 || top < 0 || right >= 640 || bottom >= 480 || left > right || top > bottom) return 0;
+    salvapedazo(r[0], r[1], r[2], r[3], "otra.tmp");
+    const std::vector<std::uint8_t> guardada = fuzz::lee(c / "OTRA.TMP");
+    fuzz::exige(guardada.size() == 2 * static_cast<std::size_t>(ancho) * (bottom - top + 1),
+                "a saved dump is not two bytes a pixel");
+    fuzz::arranca(c);
+    restaurapedazo(r[0], r[1], r[2], r[3], "otra.tmp");
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            fuzz::exige(static_cast<int>(getpixel(x, y)) == restaurada[static_cast<std::size_t>(y) * 640 + x],
+                        "a dump saved and restored is not the same picture");
+    return 0;
+}
