@@ -62,8 +62,13 @@ test-asan: asan
 fuzz: asan
 	$(SANITIZER_ENV) sh scripts/fuzz.sh $(ASAN)/fuzz $(FUZZ_SECONDS)
 
+# The list of what was installed is kept apart, so `make uninstall` removes exactly that.
 install: build
 	cmake --install $(BUILD)
+	cp $(BUILD)/install_manifest.txt $(BUILD)/instalado.txt
+
+uninstall:
+	sh scripts/uninstall.sh $(BUILD)/instalado.txt
 
 # The page needs the host's tools from the native build: the stroke table, the pictures, and
 # the editor itself, headless, which paints the sample stages.

@@ -3,6 +3,7 @@
 
 #include "toolkit/boton.h"
 
+void avisa_sin_dibujos();    // one line on standard error when the folder has no pictures
 void toma_camino();          // camino: the working folder with one final backslash
 void dispone_panel();        // the bottom panel, raised, without caption
 void pone_titulo();          // the title, in the style the panel leaves in effect

@@ -4,6 +4,7 @@
 #include "editor/rescate.h"
 
 int main() {
+    avisa_sin_dibujos();
     pantalla grafica;
     dispone_pantalla();
     prepara_rescate();

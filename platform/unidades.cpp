@@ -55,6 +55,8 @@ namespace maquina {
 
 void reinicia_unidades() { t() = lee_ajustes(); }
 
+std::string carpeta_c() { return t().unidades[dos::interno::UNIDAD_C]->raiz; }
+
 } // namespace maquina
 
 namespace dos::interno {
