@@ -57,12 +57,26 @@ inline void arranca(const std::filesystem::path& c, const std::string& guion = "
     initgraph(&controlador, &modo, "");
 }
 
-// The screen as colour numbers, row by row.
-inline std::vector<std::uint8_t> pantalla() {
-    std::vector<std::uint8_t> p(640 * 480);
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) p[static_cast<std::size_t>(y) * 640 + x] = static_cast<std::uint8_t>(getpixel(x, y));
-    return p;
+// The screen as the machine shows it, 0x00RRGGBB row by row (read whole: far cheaper than
+// pixel by pixel under the fuzzer's instrumentation).
+inline std::vector<std::uint32_t> pantalla() {
+    int ancho = 0, alto = 0;
+    return prueba::imagen(ancho, alto);
+}
+
+// A screen of colour numbers as the machine at power-on shows it.
+inline std::vector<std::uint32_t> como_se_ve(const std::vector<std::uint8_t>& colores) {
+    static const std::vector<std::uint32_t> rgb = [] {
+        std::vector<std::uint32_t> tabla(16);
+        for (int c = 0; c < 16; ++c) {
+            putpixel(0, 0, c);
+            tabla[static_cast<std::size_t>(c)] = pantalla()[0];
+        }
+        return tabla;
+    }();
+    std::vector<std::uint32_t> vista(colores.size());
+    for (std::size_t i = 0; i < colores.size(); ++i) vista[i] = rgb[colores[i] & 15];
+    return vista;
 }
 
 } // namespace fuzz

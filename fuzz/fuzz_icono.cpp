@@ -8,6 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
     const std::filesystem::path& c = fuzz::carpeta_propia();
     fuzz::arranca(c);
+    fuzz::como_se_ve({}); // the colour table is taken on a fresh screen
     setfillstyle(1, 7); // a grey ground, so that a cell of colour 0 shows
     bar(0, 0, 639, 479);
     fuzz::escribe(c / "PRUEBA.ICC", datos, largo);
@@ -23,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
             if (valor != TRANSPARENTE)
                 esperada[static_cast<std::size_t>(Y + i) * 640 + X + j] = static_cast<std::uint8_t>(valor & 15);
         }
-    fuzz::exige(fuzz::pantalla() == esperada, "the screen is not the icon drawn over the ground");
+    fuzz::exige(fuzz::pantalla() == fuzz::como_se_ve(esperada), "the screen is not the icon drawn over the ground");
     return 0;
 }

@@ -28,18 +28,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
 
     constexpr int X = 10, Y = 200;
     fuzz::arranca(c);
+    const std::vector<std::uint32_t> gris = fuzz::como_se_ve(std::vector<std::uint8_t>(640 * 480, 7));
     fondo();
     fuzz::exige(decir(X, Y, texto.c_str(), "fuente.fcc") == 1, "a font that is there is not used");
-    const std::vector<std::uint8_t> escrita = fuzz::pantalla();
-    for (std::size_t p = 0; p < escrita.size(); ++p)
-        if (p / 640 < Y || p / 640 >= Y + LADO_ICONO)
-            fuzz::exige(escrita[p] == 7, "the text draws outside its rows");
+    const std::vector<std::uint32_t> escrita = fuzz::pantalla();
+    const auto fila = [](int y) { return static_cast<std::ptrdiff_t>(y) * 640; };
+    fuzz::exige(std::equal(escrita.begin(), escrita.begin() + fila(Y), gris.begin()) &&
+                    std::equal(escrita.begin() + fila(Y + LADO_ICONO), escrita.end(),
+                               gris.begin() + fila(Y + LADO_ICONO)),
+                "the text draws outside its rows");
 
     for (const char caracter : texto) {
         const char solo[2] = {caracter, '\0'};
         fondo();
         decir(X, Y, solo, "fuente.fcc");
-        const std::vector<std::uint8_t> con_decir = fuzz::pantalla();
+        const std::vector<std::uint32_t> con_decir = fuzz::pantalla();
         fondo();
         const int g = glifo_de(static_cast<unsigned char>(caracter));
         if (g != 0) {

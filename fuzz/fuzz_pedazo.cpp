@@ -6,6 +6,8 @@
 #include "comun.h"
 #include "toolkit/pedazo.h"
 
+#include <algorithm>
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
     if (largo < 8) return 0;
     std::int16_t r[4];
@@ -16,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     const std::size_t palabras = (largo - 8) / 2;
 
     fuzz::arranca(c);
+    fuzz::como_se_ve({}); // the colour table is taken on a fresh screen
     setfillstyle(1, 7);
     bar(0, 0, 639, 479);
     restaurapedazo(r[0], r[1], r[2], r[3], "dump.tmp");
@@ -29,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
             if (x >= 0 && x < 640 && y >= 0 && y < 480)
                 esperada[static_cast<std::size_t>(y * 640 + x)] = datos[8 + 2 * k] & 15;
         }
-    const std::vector<std::uint8_t> restaurada = fuzz::pantalla();
-    fuzz::exige(restaurada == esperada, "the restored screen is not the dump's words in place");
+    const std::vector<std::uint32_t> restaurada = fuzz::pantalla();
+    fuzz::exige(restaurada == fuzz::como_se_ve(esperada), "the restored screen is not the dump's words in place");
 
     if (left < 0 || top < 0 || right >= 640 || bottom >= 480 || left > right || top > bottom) return 0;
     salvapedazo(r[0], r[1], r[2], r[3], "otra.tmp");
@@ -39,9 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
                 "a saved dump is not two bytes a pixel");
     fuzz::arranca(c);
     restaurapedazo(r[0], r[1], r[2], r[3], "otra.tmp");
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
-            fuzz::exige(static_cast<int>(getpixel(x, y)) == restaurada[static_cast<std::size_t>(y) * 640 + x],
-                        "a dump saved and restored is not the same picture");
+    const std::vector<std::uint32_t> otra_vez = fuzz::pantalla();
+    for (int y = top; y <= bottom; ++y) {
+        const std::size_t desde = static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(left);
+        fuzz::exige(std::equal(otra_vez.begin() + desde, otra_vez.begin() + desde + ancho, restaurada.begin() + desde),
+                    "a dump saved and restored is not the same picture");
+    }
     return 0;
 }
