@@ -10,9 +10,10 @@
 
 namespace {
 
-void fondo() {
+// A grey ground over rows `desde` to `hasta`, so that a glyph's cells of colour 0 show.
+void fondo(int desde, int hasta) {
     setfillstyle(1, 7);
-    bar(0, 0, 639, 479);
+    bar(0, desde, 639, hasta);
 }
 
 } // namespace
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     constexpr int X = 10, Y = 200;
     fuzz::arranca(c);
     const std::vector<std::uint32_t> gris = fuzz::como_se_ve(std::vector<std::uint8_t>(640 * 480, 7));
-    fondo();
+    fondo(0, 479);
     fuzz::exige(decir(X, Y, texto.c_str(), "fuente.fcc") == 1, "a font that is there is not used");
     const std::vector<std::uint32_t> escrita = fuzz::pantalla();
     const auto fila = [](int y) { return static_cast<std::ptrdiff_t>(y) * 640; };
@@ -38,12 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
                                gris.begin() + fila(Y + LADO_ICONO)),
                 "the text draws outside its rows");
 
+    // One character lands in the rows of the whole text, so only they need a fresh ground.
     for (const char caracter : texto) {
         const char solo[2] = {caracter, '\0'};
-        fondo();
+        fondo(Y, Y + LADO_ICONO - 1);
         decir(X, Y, solo, "fuente.fcc");
         const std::vector<std::uint32_t> con_decir = fuzz::pantalla();
-        fondo();
+        fondo(Y, Y + LADO_ICONO - 1);
         const int g = glifo_de(static_cast<unsigned char>(caracter));
         if (g != 0) {
             const std::size_t desde = std::min(largo_fuente, static_cast<std::size_t>(g - 1) * BYTES_ICONO);
