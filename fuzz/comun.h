@@ -17,7 +17,8 @@
 
 namespace fuzz {
 
-// A folder of this process's own under the temporary folder, made on first use.
+// A folder of this process's own under the temporary folder, made on first use and removed
+// when the process ends.
 inline const std::filesystem::path& carpeta_propia() {
     static const std::filesystem::path carpeta = [] {
         std::string plantilla =
@@ -25,6 +26,12 @@ inline const std::filesystem::path& carpeta_propia() {
         if (mkdtemp(plantilla.data()) == nullptr) std::abort();
         return std::filesystem::path(plantilla);
     }();
+    // Registered once the path is made, so it runs before the path is destroyed.
+    static const int quitada_al_salir = std::atexit([] {
+        std::error_code ignorado;
+        std::filesystem::remove_all(carpeta_propia(), ignorado);
+    });
+    (void)quitada_al_salir;
     return carpeta;
 }
 
