@@ -1,13 +1,15 @@
 #!/bin/sh
-# Seed corpora made from the project's own pictures: semillas.sh OUT PICTURES DATA ICONOS NAME...
-# (NAME: a few pictures to take, by name without extension).
+# Seed corpora made from the project's own pictures:
+# semillas.sh OUT PICTURES DATA ICONOS ETAPA NAME... (NAME: a few pictures, without extension).
 set -eu
-salida=$1 pictures=$2 data=$3 iconos=$4
-shift 4
+salida=$1 pictures=$2 data=$3 iconos=$4 etapa=$5
+shift 5
 for nombre in "$@"; do
   cp "$pictures/$nombre.icc" "$salida/fuzz_icono/"
   cp "$pictures/$nombre.icc" "$salida/fuzz_icc/"
-  cp "$pictures/$nombre.icc" "$salida/fuzz_etapa/$nombre.stage"    # codes 0-17: tiles
+  # a picture's first 520 bytes as a stage: codes 0-15 and 17, all tiles
+  head -c 520 "$pictures/$nombre.icc" >"$salida/fuzz_etapa/$nombre.stage"
+  "$etapa" texto "$salida/fuzz_etapa/$nombre.stage" >"$salida/fuzz_etapa_texto/$nombre.txt"
   cp "$data/icons/$nombre.txt" "$salida/fuzz_fuente/"
   "$iconos" convierte "$pictures/$nombre.icc" "$salida/fuzz_png/$nombre.png"
   # the rectangle 0,0-31,31 and the picture's words as the dump
