@@ -330,7 +330,7 @@ void presenta(const maquina::fotograma& f) {
 }
 void tono(unsigned) {}
 
-const maquina::backend b{abre, cierra, recoge, espera, reloj, hora, presenta, tono};
+const maquina::backend b{abre, cierra, recoge, espera, reloj, hora, presenta, tono, nullptr}; // no title
 
 } // namespace ventana_propia
 
