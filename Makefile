@@ -22,11 +22,15 @@ WEB_PACKAGES := emscripten chromium gzip
 # Debian's JavaScript modules only through NODE_PATH.
 WEB_ENV  := NODE_PATH=/usr/share/nodejs
 
-# The leak check is on for every test but the real-window ones: there SDL loads the GL and
-# sound drivers and unloads them again, and what they keep cannot even be named by then.
+# The leak check is on for every test but these: the real-window ones, where SDL loads the
+# sound and display drivers and unloads them again, so what they keep cannot even be named by
+# then; and the save traced by strace, since the leak check cannot run under a tracer.
 SANITIZER_ENV := UBSAN_OPTIONS=print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1
-WINDOW_ENV    := UBSAN_OPTIONS=print_stacktrace=1 ASAN_OPTIONS=detect_leaks=0
-WINDOW_TESTS  := '^ventana_sdl\.'
+NO_LEAK_ENV   := UBSAN_OPTIONS=print_stacktrace=1 ASAN_OPTIONS=detect_leaks=0
+NO_LEAK_TESTS := '^ventana_sdl\.|^EditorGuarda\.TheSaveReachesTheDiskInOrder$$'
+# A test that weighs the program's own processor time against the clock is left to the plain
+# build: what the sanitizers cost is not the program's.
+TIMED_TESTS   := '^ventana_sdl\.la_espera_del_retrazo_duerme_aunque_lleguen_eventos$$'
 
 .PHONY: all deps build run test install uninstall clean asan test-asan fuzz web-deps web serve-web test-web
 
@@ -56,8 +60,9 @@ asan: deps
 	cmake --build $(ASAN) -j $(JOBS)
 
 test-asan: asan
-	cd $(ASAN) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E $(WINDOW_TESTS)
-	cd $(ASAN) && $(WINDOW_ENV) ctest --output-on-failure -j $(JOBS) -R $(WINDOW_TESTS)
+	cd $(ASAN) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E $(NO_LEAK_TESTS)
+	cd $(ASAN) && $(NO_LEAK_ENV) ctest --output-on-failure -j $(JOBS) -R $(NO_LEAK_TESTS) \
+	      -E $(TIMED_TESTS)
 
 fuzz: asan
 	$(SANITIZER_ENV) sh scripts/fuzz.sh $(ASAN)/fuzz $(FUZZ_SECONDS)

@@ -217,8 +217,11 @@ TEST(superficie_sdl, una_zona_se_pinta_en_bloques_exactos_y_nada_fuera_de_ella) 
             for (int y = 0; y < s->h; ++y)
                 for (int x = 0; x < s->w; ++x) {
                     const bool dentro = x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
-                    const std::uint32_t o = rgb[static_cast<std::size_t>((y - c.y) / e * 640 + (x - c.x) / e)];
-                    const Uint32 esperado = dentro ? SDL_MapRGB(s->format, o >> 16, (o >> 8) & 255, o & 255) : fondo;
+                    Uint32 esperado = fondo;
+                    if (dentro) { // outside the picture there is no pixel of it to read
+                        const std::uint32_t o = rgb[static_cast<std::size_t>((y - c.y) / e * 640 + (x - c.x) / e)];
+                        esperado = SDL_MapRGB(s->format, o >> 16, (o >> 8) & 255, o & 255);
+                    }
                     malos += pixel_de(s, x, y) != esperado;
                 }
             EXPECT_EQ(malos, 0) << SDL_GetPixelFormatName(formato) << " scale " << e;
