@@ -12,8 +12,8 @@ for nombre in "$@"; do
   "$etapa" texto "$salida/fuzz_etapa/$nombre.stage" >"$salida/fuzz_etapa_texto/$nombre.txt"
   cp "$data/icons/$nombre.txt" "$salida/fuzz_fuente/"
   "$iconos" convierte "$pictures/$nombre.icc" "$salida/fuzz_png/$nombre.png"
-  # the rectangle 0,0-31,31 and the picture's words as the dump
-  { printf '\000\000\000\000\037\000\037\000'; cat "$pictures/$nombre.icc"; } >"$salida/fuzz_pedazo/$nombre.dump"
+  # the rectangle 0,0-31,31 (each number 16 past what it stands for) and the picture as the dump
+  { printf '\020\000\020\000\057\000\057\000'; cat "$pictures/$nombre.icc"; } >"$salida/fuzz_pedazo/$nombre.dump"
 done
 cp "$data/letras/01.txt" "$salida/fuzz_fuente/"
 cp "$pictures/letras.fcc" "$salida/fuzz_fcc/"
