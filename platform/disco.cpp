@@ -162,7 +162,37 @@ std::string une(const std::string& carpeta, const std::string& nombre) {
     return carpeta == "/" ? "/" + nombre : carpeta + "/" + nombre;
 }
 
-std::vector<entrada_host> lista_carpeta(const std::string& carpeta_host) {
+namespace {
+
+// The last folder read, kept so that a screen that asks again and again for a name the folder
+// lacks (a missing picture in every grid cell) reads it once. It is trusted only while the
+// folder is the same one with the same change stamps, and only when it was read well after
+// the folder's last change: a change within the same tick of the file system's clock (two
+// seconds on FAT) would leave the stamps as they were.
+struct listado {
+    std::string carpeta; // empty: nothing kept
+    struct stat st {};
+    std::vector<entrada_host> entradas;
+};
+listado guardado;
+
+constexpr time_t SEGUNDOS_DE_MARGEN = 2;
+
+bool mismo_instante(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool sin_cambios(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_nlink == b.st_nlink &&
+           a.st_size == b.st_size && mismo_instante(a.st_mtim, b.st_mtim) &&
+           mismo_instante(a.st_ctim, b.st_ctim);
+}
+
+bool antes_de(const timespec& cambio, const timespec& lectura) {
+    return cambio.tv_sec + SEGUNDOS_DE_MARGEN < lectura.tv_sec;
+}
+
+std::vector<entrada_host> lee_carpeta(const std::string& carpeta_host) {
     std::vector<entrada_host> todas;
     DIR* d = ::opendir(carpeta_host.c_str());
     if (d == nullptr) return todas;
@@ -182,6 +212,32 @@ std::vector<entrada_host> lista_carpeta(const std::string& carpeta_host) {
     return todas;
 }
 
+const std::vector<entrada_host>& listado_de(const std::string& carpeta_host) {
+    struct stat ahora {};
+    const bool hay = ::stat(carpeta_host.c_str(), &ahora) == 0;
+    if (hay && guardado.carpeta == carpeta_host && sin_cambios(guardado.st, ahora))
+        return guardado.entradas;
+    timespec leido{};
+    ::clock_gettime(CLOCK_REALTIME, &leido);
+    guardado.entradas = lee_carpeta(carpeta_host);
+    struct stat despues {};
+    const bool quieta = hay && ::stat(carpeta_host.c_str(), &despues) == 0 && sin_cambios(ahora, despues) &&
+                        antes_de(ahora.st_mtim, leido) && antes_de(ahora.st_ctim, leido);
+    guardado.carpeta = quieta ? carpeta_host : std::string();
+    guardado.st = ahora;
+    return guardado.entradas;
+}
+
+} // namespace
+
+void olvida_listado() {
+    guardado.carpeta.clear();
+}
+
+std::vector<entrada_host> lista_carpeta(const std::string& carpeta_host) {
+    return listado_de(carpeta_host);
+}
+
 bool examina(const unidad& u, const std::string& ruta_host, struct stat& st) {
     if (::lstat(ruta_host.c_str(), &st) != 0) return false;
     if (!S_ISLNK(st.st_mode)) return true;
@@ -197,17 +253,11 @@ bool busca_en_carpeta(const std::string& carpeta_host, const std::string& nombre
     struct stat st {};
     ruta_host = une(carpeta_host, host_de_dos(nombre));
     if (::lstat(ruta_host.c_str(), &st) == 0) return true;
-    DIR* d = ::opendir(carpeta_host.c_str());
-    if (d == nullptr) return false;
-    std::string hallado, dos;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string host = e->d_name;
-        if ((hallado.empty() || host < hallado) && dos_de_host(host, dos) && dos == nombre)
-            hallado = host;
-    }
-    ::closedir(d);
-    if (hallado.empty()) return false;
-    ruta_host = une(carpeta_host, hallado);
+    const std::vector<entrada_host>& todas = listado_de(carpeta_host);
+    const auto e = std::lower_bound(todas.begin(), todas.end(), nombre,
+                                    [](const entrada_host& a, const std::string& n) { return a.dos < n; });
+    if (e == todas.end() || e->dos != nombre) return false;
+    ruta_host = une(carpeta_host, e->host);
     return true;
 }
 
@@ -424,6 +474,7 @@ escritura escribe_en_su_sitio(const std::string& objetivo, mode_t modo, const vo
                               std::size_t largo) {
     const std::size_t barra = objetivo.rfind('/');
     const std::string carpeta = barra == 0 ? "/" : objetivo.substr(0, barra);
+    olvida_listado();
     borra_sobrantes(carpeta);
     std::string temporal;
     escritura r =
@@ -480,6 +531,7 @@ std::FILE* fopen(const char* ruta, const char* modo) {
         return nullptr;
     }
     if (d.que != lugar::archivo && !(d.que == lugar::nuevo && m.crea)) return nullptr;
+    if (m.crea) olvida_listado();
     return std::fopen(d.host.c_str(), m.texto.c_str());
 }
 
@@ -487,6 +539,7 @@ int unlink(const char* ruta) {
     const destino d = localiza(ruta);
     // DOS deletes neither folders nor read-only files.
     if (d.que != lugar::archivo || solo_lectura(d.st)) return -1;
+    olvida_listado();
     return ::unlink(d.host.c_str()) == 0 ? 0 : -1;
 }
 

@@ -47,6 +47,8 @@ struct entrada_host {
     std::string host;
 };
 std::vector<entrada_host> lista_carpeta(const std::string& carpeta_host);
+// Drops the folder listing kept for lookups; every change the machine makes on a drive calls it.
+void olvida_listado();
 
 // The host path of `nombre` inside the host folder `carpeta`.
 std::string une(const std::string& carpeta, const std::string& nombre);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <csignal>
 #include <cstdlib>
@@ -14,11 +15,13 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utime.h>
 #include <vector>
@@ -229,6 +232,78 @@ TEST_F(Disco, DeDosGemelosElListadoDaTamanoFechaYAtributoDelMismoArchivo) {
         EXPECT_EQ(lee_dos("ETAPA1.001"), primero.contenido);
         for (const gemelo& g : gemelos) ::chmod((c / g.host).c_str(), 0644);
     }
+}
+
+// Names found only by reading the folder (not in upper case on the host) follow every change
+// to it, made from outside or by the machine itself: in a folder untouched for seconds (whose
+// listing the machine keeps) and in one changed a moment before (whose listing it must not
+// trust, a change in the same tick of the clock leaving the folder's stamps as they were).
+TEST_F(Disco, LoQueSeHallaLeyendoLaCarpetaSigueCadaCambio) {
+    struct caso {
+        const char* que;
+        std::vector<std::pair<std::string, std::string>> antes; // host name, contents
+        const char* mirado;                                      // looked up before the change
+        std::function<void(const fs::path&, const std::string&)> cambio; // host folder, DOS folder
+        const char* buscado;
+        std::string lee;                     // what `buscado` reads after the change
+        std::vector<std::string> listado;    // what "*.*" finds then
+        std::string escrito;                 // the host file a write to `buscado` then lands in
+    };
+    const std::vector<caso> casos = {
+        {"a file made outside", {}, "NUEVO.ICC",
+         [](const fs::path& d, const std::string&) { escribe(d / "nuevo.icc", "n"); }, "NUEVO.ICC", "n",
+         {"NUEVO.ICC 32"}, "nuevo.icc"},
+        {"a file deleted outside", {{"viejo.icc", "v"}}, "VIEJO.ICC",
+         [](const fs::path& d, const std::string&) { fs::remove(d / "viejo.icc"); }, "VIEJO.ICC", "<null>", {},
+         "VIEJO.ICC"},
+        {"a file renamed outside", {{"a.icc", "a"}}, "B.ICC",
+         [](const fs::path& d, const std::string&) { fs::rename(d / "a.icc", d / "b.icc"); }, "B.ICC", "a",
+         {"B.ICC 32"}, "b.icc"},
+        {"a case twin made outside", {{"gemelo.icc", "g"}}, "GEMELO.ICC",
+         [](const fs::path& d, const std::string&) { escribe(d / "Gemelo.icc", "G"); }, "GEMELO.ICC", "G",
+         {"GEMELO.ICC 32"}, "Gemelo.icc"},
+        {"the folder replaced outside", {{"otro.icc", "1"}}, "OTRO.ICC",
+         [](const fs::path& d, const std::string&) {
+             fs::rename(d, d.string() + ".antes");
+             escribe(d / "otro.icc", "2");
+         },
+         "OTRO.ICC", "2", {"OTRO.ICC 32"}, "otro.icc"},
+        {"a file the machine deleted", {{"borra.icc", "b"}}, "BORRA.ICC",
+         [](const fs::path&, const std::string& dos) { ASSERT_EQ(dos::unlink((dos + "BORRA.ICC").c_str()), 0); },
+         "BORRA.ICC", "<null>", {}, "BORRA.ICC"},
+        {"a file the machine wrote", {}, "HECHO.ICC",
+         [](const fs::path&, const std::string& dos) {
+             ASSERT_EQ(reemplaza((dos + "HECHO.ICC").c_str(), "h"), dos::escritura::bien);
+         },
+         "HECHO.ICC", "h", {"HECHO.ICC 32"}, "HECHO.ICC"},
+    };
+    auto prepara = [&](const std::string& carpeta) {
+        for (std::size_t i = 0; i < casos.size(); ++i) {
+            fs::create_directories(c / (carpeta + std::to_string(i)));
+            for (const auto& [host, contenido] : casos[i].antes) escribe(c / (carpeta + std::to_string(i)) / host, contenido);
+        }
+    };
+    auto prueba = [&](const std::string& carpeta) {
+        for (std::size_t i = 0; i < casos.size(); ++i) {
+            const caso& k = casos[i];
+            SCOPED_TRACE(carpeta + ": " + k.que);
+            const fs::path d = c / (carpeta + std::to_string(i));
+            const std::string dos = carpeta + std::to_string(i) + "\\";
+            lee_dos((dos + k.mirado).c_str());
+            k.cambio(d, dos);
+            EXPECT_EQ(lee_dos((dos + k.buscado).c_str()), k.lee);
+            EXPECT_EQ(busca((dos + "*.*").c_str(), 0), k.listado);
+            EXPECT_EQ(reemplaza((dos + k.buscado).c_str(), "escrito"), dos::escritura::bien);
+            EXPECT_EQ(lee(d / k.escrito), "escrito");
+        }
+    };
+    prepara("QUIETA");
+    const auto hecha = std::chrono::steady_clock::now();
+    prepara("RECIEN");
+    prueba("RECIEN");
+    // Whole seconds of the file system's clock past the folders' last change.
+    std::this_thread::sleep_until(hecha + std::chrono::milliseconds(3100));
+    prueba("QUIETA");
 }
 
 // n with tilde in either case is one letter of DOS names: a new file's host name has it in
