@@ -11,9 +11,14 @@ namespace maquina::sdl {
 
 namespace {
 
+// Each block is stored whole, so the compiler writes it as one wide store: at scale 4 the
+// row is most of the time a frame takes.
 template <int E> void repite(const std::uint32_t* o, int n, std::uint32_t* d) {
-    for (int i = 0; i < n; ++i, d += E)
-        for (int k = 0; k < E; ++k) d[k] = o[i];
+    for (int i = 0; i < n; ++i, d += E) {
+        std::uint32_t bloque[E];
+        std::fill_n(bloque, E, o[i]);
+        std::memcpy(d, bloque, sizeof bloque);
+    }
 }
 
 // One row of n pixels, each repeated e times.
