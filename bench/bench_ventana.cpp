@@ -1,14 +1,17 @@
 // What the window costs, beside a bare SDL window built with the benchmark (ventana_desnuda),
 // both run alternately under a private Xvfb server: start to the first frame shown, peak RSS,
 // threads, idle CPU over 10 s; then what presenting costs the editor's machine in this process:
-// a full frame at scales 1, 2 and 4 and a 32 x 32 change. Run it as build/bench/bench_ventana
+// a full frame at scales 1, 2 and 4, a 32 x 32 change, and the share of a core a palette fade
+// (128 retraces) takes, alone and with the pointer moving all through it. Run it as build/bench/bench_ventana
 // (no display needed; it takes about two minutes).
 #include "platform/dos.h"
 #include "platform/graficos.h"
 #include "platform/maquina.h"
 #include "platform/sdl/sdl.h"
+#include "toolkit/paleta.h"
 #include "tests/proceso_x.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xutil.h>
 #include <dirent.h>
 
@@ -18,6 +21,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <atomic>
+#include <thread>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -119,6 +125,40 @@ template <typename F> double ms_por_presentacion(int veces, F cambia) {
     return mediana(v);
 }
 
+double ms_de_cpu_de_este_hilo() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The share of a core (in %) the machine's thread takes for a fade of 128 retraces; with
+// `moviendo`, another X client moves the pointer over the window every 25 ms all through it.
+double fundido_pct(const std::string& pantalla, bool moviendo) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_GetWindowWMInfo(maquina::sdl::ventana_abierta(), &info);
+    const Window w = info.info.x11.window;
+    std::atomic<bool> sigue{moviendo};
+    std::thread mano([&] {
+        if (!sigue) return;
+        Display* d = XOpenDisplay(pantalla.c_str());
+        for (int i = 0; d != nullptr && sigue; ++i) {
+            XWarpPointer(d, None, w, 0, 0, 0, 0, 100 + (i * 37) % 400, 100 + (i * 53) % 300);
+            XSync(d, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        if (d != nullptr) XCloseDisplay(d);
+    });
+    const double cpu0 = ms_de_cpu_de_este_hilo();
+    const auto t0 = reloj::now();
+    desmaterializar();
+    const double pared = std::chrono::duration<double, std::milli>(reloj::now() - t0).count();
+    const double cpu = ms_de_cpu_de_este_hilo() - cpu0;
+    sigue = false;
+    mano.join();
+    return 100 * cpu / pared;
+}
+
 } // namespace
 
 int main() {
@@ -162,7 +202,7 @@ int main() {
     setenv("DISPLAY", x.nombre.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::printf("| present (median of 200) | scale 1 | scale 2 | scale 4 |\n|---|---|---|---|\n");
-    double entero[3], cuadro[3], solo_envio[3];
+    double entero[3], cuadro[3], solo_envio[3], fundido[3], fundido_moviendo[3];
     const int escalas[3] = {1, 2, 4};
     for (int i = 0; i < 3; ++i) {
         setenv("QUORREL_SCALE", std::to_string(escalas[i]).c_str(), 1);
@@ -196,6 +236,8 @@ int main() {
             v.push_back(std::chrono::duration<double, std::milli>(reloj::now() - t).count());
         }
         solo_envio[i] = mediana(v);
+        fundido[i] = fundido_pct(x.nombre, false);
+        fundido_moviendo[i] = fundido_pct(x.nombre, true);
     }
     std::printf("| full frame | %.2f ms | %.2f ms | %.2f ms |\n", entero[0], entero[1], entero[2]);
     std::printf("| 32 x 32 change | %.3f ms | %.3f ms | %.3f ms |\n", cuadro[0], cuadro[1], cuadro[2]);
@@ -203,5 +245,9 @@ int main() {
                 solo_envio[1], solo_envio[2]);
     std::printf("| full frame / baseline | %.2f | %.2f | %.2f |\n", entero[0] / solo_envio[0], entero[1] / solo_envio[1],
                 entero[2] / solo_envio[2]);
+    std::printf("| a fade (128 retraces), share of a core | %.1f %% | %.1f %% | %.1f %% |\n", fundido[0], fundido[1],
+                fundido[2]);
+    std::printf("| the same with the pointer moving | %.1f %% | %.1f %% | %.1f %% |\n", fundido_moviendo[0],
+                fundido_moviendo[1], fundido_moviendo[2]);
     return 0;
 }

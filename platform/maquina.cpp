@@ -301,6 +301,9 @@ bool recoge(estado& e, lectura que) {
     sale_si_hay_senal();
     if (cerrado) return false;
     if (que != lectura::raton) sin_leer_raton(e);
+    // The first picture goes out before the window's first events are taken: the window
+    // then shows it at once instead of being drawn black for its first exposure.
+    if (!e.presentado && e.cambiado) presenta_ahora(e);
     const int x = e.in.x, y = e.in.y;
     const bool nuevo = e.b->recoge(que, e.in);
     if (que == lectura::espera_tecla) e.in.pulsados = 0; // a key wait reads no mouse at all

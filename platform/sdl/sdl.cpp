@@ -208,7 +208,6 @@ bool abre(std::string& error) {
         alto_x = ALTO * escala;
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); // to follow the server's ConfigureNotify
     }
-    SDL_ShowCursor(SDL_DISABLE); // the program's own arrow stands for it
     SDL_StartTextInput();
     estado = sdl::presentado{};
     return true;
@@ -327,6 +326,7 @@ void espera(unsigned milisegundos) {
 
 void presenta(const fotograma& f) {
     if (ventana == nullptr || f.rgb == nullptr) return;
+    const bool primero = !hay_fotograma;
     if (!hay_fotograma || f.ancho != ultimo.ancho || f.alto != ultimo.alto) repinta = true;
     ultimo = f;
     ultimo.cambios = nullptr; // valid only now; a redraw of its own draws everything
@@ -336,6 +336,9 @@ void presenta(const fotograma& f) {
     estado.puntero_x = f.puntero_x;
     estado.puntero_y = f.puntero_y;
     muestra(f);
+    // The program's own arrow stands for the host's pointer. Hidden only once the first
+    // picture is out, since hiding it has Xlib look through every cursor theme first.
+    if (primero) SDL_ShowCursor(SDL_DISABLE);
 }
 
 void tono(unsigned hercios) { sdl::pon_tono(hercios); }
