@@ -212,11 +212,14 @@ std::vector<entrada_host> lee_carpeta(const std::string& carpeta_host) {
     return todas;
 }
 
-const std::vector<entrada_host>& listado_de(const std::string& carpeta_host) {
-    struct stat ahora {};
-    const bool hay = ::stat(carpeta_host.c_str(), &ahora) == 0;
-    if (hay && guardado.carpeta == carpeta_host && sin_cambios(guardado.st, ahora))
-        return guardado.entradas;
+// The kept listing answers for the folder as `ahora` shows it now.
+bool vigente(const std::string& carpeta_host, const struct stat& ahora) {
+    return guardado.carpeta == carpeta_host && sin_cambios(guardado.st, ahora);
+}
+
+// The folder's listing; `hay` tells whether `ahora` holds what stat gave for it just before.
+const std::vector<entrada_host>& listado_de(const std::string& carpeta_host, bool hay, const struct stat& ahora) {
+    if (hay && vigente(carpeta_host, ahora)) return guardado.entradas;
     timespec leido{};
     ::clock_gettime(CLOCK_REALTIME, &leido);
     guardado.entradas = lee_carpeta(carpeta_host);
@@ -235,7 +238,9 @@ void olvida_listado() {
 }
 
 std::vector<entrada_host> lista_carpeta(const std::string& carpeta_host) {
-    return listado_de(carpeta_host);
+    struct stat ahora {};
+    const bool hay = ::stat(carpeta_host.c_str(), &ahora) == 0;
+    return listado_de(carpeta_host, hay, ahora);
 }
 
 bool examina(const unidad& u, const std::string& ruta_host, struct stat& st) {
@@ -248,12 +253,17 @@ bool examina(const unidad& u, const std::string& ruta_host, struct stat& st) {
 
 bool busca_en_carpeta(const std::string& carpeta_host, const std::string& nombre,
                       std::string& ruta_host) {
-    // Of the host names that read as `nombre`, the upper-case one comes first in byte order:
-    // when it is there, the folder need not be read.
-    struct stat st {};
-    ruta_host = une(carpeta_host, host_de_dos(nombre));
-    if (::lstat(ruta_host.c_str(), &st) == 0) return true;
-    const std::vector<entrada_host>& todas = listado_de(carpeta_host);
+    // A kept listing that still holds answers at once. Otherwise, of the host names that read
+    // as `nombre` the upper-case one comes first in byte order: when it is there, the folder
+    // need not be read.
+    struct stat ahora {};
+    const bool hay = ::stat(carpeta_host.c_str(), &ahora) == 0;
+    if (!hay || !vigente(carpeta_host, ahora)) {
+        struct stat st {};
+        ruta_host = une(carpeta_host, host_de_dos(nombre));
+        if (::lstat(ruta_host.c_str(), &st) == 0) return true;
+    }
+    const std::vector<entrada_host>& todas = listado_de(carpeta_host, hay, ahora);
     const auto e = std::lower_bound(todas.begin(), todas.end(), nombre,
                                     [](const entrada_host& a, const std::string& n) { return a.dos < n; });
     if (e == todas.end() || e->dos != nombre) return false;

@@ -92,8 +92,20 @@ void pinta_flecha(SDL_Surface* s, const colocacion& c, const fotograma& f) {
 }
 
 void pinta_todo(SDL_Surface* s, const colocacion& c, const fotograma& f) {
-    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-    pinta_zona(s, c, f, zona{0, 0, f.ancho, f.alto});
+    // Black only around the picture, which covers the rest.
+    const SDL_Rect r = pinta_zona(s, c, f, zona{0, 0, f.ancho, f.alto});
+    const SDL_Rect bordes[4] = {{0, 0, s->w, r.y},
+                                {0, r.y + r.h, s->w, s->h - r.y - r.h},
+                                {0, r.y, r.x, r.h},
+                                {r.x + r.w, r.y, s->w - r.x - r.w, r.h}};
+    const Uint32 negro = SDL_MapRGB(s->format, 0, 0, 0);
+    if (r.w == 0) {
+        SDL_FillRect(s, nullptr, negro);
+    } else {
+        for (const SDL_Rect& b : bordes) {
+            if (b.w > 0 && b.h > 0) SDL_FillRect(s, &b, negro);
+        }
+    }
     pinta_flecha(s, c, f);
 }
 
