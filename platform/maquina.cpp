@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <thread>
@@ -137,10 +138,19 @@ void pinta_zona(const estado& e, std::uint32_t* rgb, const zona& z) {
     std::uint32_t colores[16];
     for (int c = 0; c < 16; ++c) colores[c] = rgb_de_entrada(e.dac, entrada_de_color(c));
     if (e.grafico) {
+        // Two pixels at a time, through a table of every pair of colours: after a colour-table
+        // write every pixel of the picture goes through here.
+        struct par {
+            std::uint32_t izquierdo, derecho;
+        };
+        par pares[256];
+        for (int p = 0; p < 256; ++p) pares[p] = par{colores[p & 15], colores[p >> 4]};
         for (int y = z.y; y < z.y + z.alto; ++y) {
             const std::uint8_t* o = &e.pantalla[static_cast<std::size_t>(y) * 640 + z.x];
             std::uint32_t* d = &rgb[static_cast<std::size_t>(y) * 640 + z.x];
-            for (int x = 0; x < z.ancho; ++x) d[x] = colores[o[x] & 15];
+            int x = 0;
+            for (; x + 1 < z.ancho; x += 2) std::memcpy(d + x, &pares[(o[x] & 15) | (o[x + 1] & 15) << 4], sizeof(par));
+            if (x < z.ancho) d[x] = colores[o[x] & 15];
         }
         return;
     }
