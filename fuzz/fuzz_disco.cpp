@@ -6,6 +6,7 @@
 // 8.3 name, and every name a search lists fits 8.3.
 #include "comun.h"
 #include "platform/disco.h"
+#include "platform/disco_interno.h"
 
 #include <cctype>
 #include <map>
@@ -39,6 +40,14 @@ bool ocho_tres(const std::string& nombre) {
     for (const char ch : nombre)
         if (std::islower(static_cast<unsigned char>(ch)) || ch == '/' || ch == '\\') return false;
     return true;
+}
+
+// A new host name is its DOS name with code page 437 letters in UTF-8 (an upper-case N with
+// tilde takes two bytes), so the name is judged in its DOS form.
+bool nombre_nuevo(const std::string& host) {
+    std::string dos;
+    return dos::interno::dos_de_host(host, dos) && dos::interno::host_de_dos(dos) == host &&
+           ocho_tres(dos);
 }
 
 // Drive C: with a folder, a mixed-case and a long name, a folder link and a file link that
@@ -117,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     for (const auto& [ruta, bytes] : despues) {
         if (antes.count(ruta) != 0) continue;
         fuzz::exige(en_c(ruta), "something was made outside drive C:");
-        fuzz::exige(ocho_tres(fs::path(ruta).filename().string()),
+        fuzz::exige(nombre_nuevo(fs::path(ruta).filename().string()),
                     "a file made on drive C: has no upper-case 8.3 name");
     }
     return 0;
