@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xproto.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +34,15 @@ using sdl::pinta_zona;
 constexpr int ANCHO = 640, ALTO = 480; // the logical screen, and the smallest window
 
 SDL_Window* ventana = nullptr;
+
+// As the program ends, SDL can still send its window an event after the window is gone, and
+// Xlib's default answer to that error ends the process with status 1 instead of the program's
+// own. That error alone is let pass; every other goes on to the handler SDL set.
+XErrorHandler manejador_de_sdl = nullptr;
+int manejador_x(Display* d, XErrorEvent* e) {
+    if (e->error_code == BadWindow && e->request_code == X_SendEvent) return 0;
+    return manejador_de_sdl != nullptr ? manejador_de_sdl(d, e) : 0;
+}
 // The last frame, so the window can be drawn again on its own (exposed, resized, full screen):
 // the machine keeps its pixels unchanged until the next one.
 fotograma ultimo{};
@@ -204,6 +214,7 @@ bool abre(std::string& error) {
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(ventana, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
         ventana_x = info.info.x11.window;
+        if (manejador_de_sdl == nullptr) manejador_de_sdl = XSetErrorHandler(manejador_x);
         ancho_x = ANCHO * escala;
         alto_x = ALTO * escala;
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); // to follow the server's ConfigureNotify
