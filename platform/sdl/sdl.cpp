@@ -37,12 +37,14 @@ SDL_Window* ventana = nullptr;
 
 // As the program ends, SDL can still send its window an event after the window is gone, and
 // Xlib's default answer to that error ends the process with status 1 instead of the program's
-// own. That error alone is let pass; every other goes on to the handler SDL set.
-XErrorHandler manejador_de_sdl = nullptr;
+// own. That error alone is let pass; every other gets Xlib's default answer. Set before SDL
+// starts, so SDL's own handler passes errors on to it and SDL puts it back when it quits.
+XErrorHandler manejador_de_xlib = nullptr;
 int manejador_x(Display* d, XErrorEvent* e) {
     if (e->error_code == BadWindow && e->request_code == X_SendEvent) return 0;
-    return manejador_de_sdl != nullptr ? manejador_de_sdl(d, e) : 0;
+    return manejador_de_xlib(d, e);
 }
+
 // The last frame, so the window can be drawn again on its own (exposed, resized, full screen):
 // the machine keeps its pixels unchanged until the next one.
 fotograma ultimo{};
@@ -187,6 +189,7 @@ bool abre(std::string& error) {
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, lista.c_str());
     }
+    if (manejador_de_xlib == nullptr) manejador_de_xlib = XSetErrorHandler(manejador_x);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("QUORREL_VIDEO=sdl: no display can be opened (") + SDL_GetError() + ")";
         SDL_Quit();
@@ -214,7 +217,6 @@ bool abre(std::string& error) {
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(ventana, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
         ventana_x = info.info.x11.window;
-        if (manejador_de_sdl == nullptr) manejador_de_sdl = XSetErrorHandler(manejador_x);
         ancho_x = ANCHO * escala;
         alto_x = ALTO * escala;
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); // to follow the server's ConfigureNotify
