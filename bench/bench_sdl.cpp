@@ -1,9 +1,9 @@
 // Cost of the SDL window backend: what an idle editor costs of one core and how soon a pointer
 // move shows on screen (bench_ventana measures presenting). Needs a display: run it as
 //   xvfb-run -a -s "-screen 0 1600x1200x24" build/bench/bench_sdl
+#include "bench/pantalla_de_prueba.h"
 #include "platform/backend.h"
 #include "platform/dos.h"
-#include "platform/graficos.h"
 #include "platform/sdl/sdl.h"
 
 #include <SDL_syswm.h>
@@ -40,15 +40,7 @@ bool prepara_maquina() {
     static bool hecho = false;
     if (!hecho) {
         setenv("QUORREL_VIDEO", "sdl", 0);
-        std::int16_t controlador = 0, modo = 0;
-        initgraph(&controlador, &modo, "");
-        for (int i = 0; i < 16; ++i) {
-            setfillstyle(RELLENO_SOLIDO, i);
-            bar(i * 40, 0, i * 40 + 39, 479);
-        }
-        dos::REGS r{};
-        r.ax = 1;
-        dos::int86(0x33, &r, &r);
+        pinta_bandas_y_puntero();
         hecho = true;
     }
     return maquina::sdl::ventana_abierta() != nullptr;

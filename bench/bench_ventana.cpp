@@ -4,6 +4,7 @@
 // a full frame at scales 1, 2 and 4, a 32 x 32 change, and the share of a core a palette fade
 // (128 retraces) takes, alone and with the pointer moving all through it. Run it as build/bench/bench_ventana
 // (no display needed; it takes about two minutes).
+#include "bench/pantalla_de_prueba.h"
 #include "platform/dos.h"
 #include "platform/graficos.h"
 #include "platform/maquina.h"
@@ -207,15 +208,7 @@ int main() {
     for (int i = 0; i < 3; ++i) {
         setenv("QUORREL_SCALE", std::to_string(escalas[i]).c_str(), 1);
         maquina::arranca_con(maquina::backend_sdl());
-        std::int16_t controlador = 0, modo = 0;
-        initgraph(&controlador, &modo, "");
-        for (int c = 0; c < 16; ++c) {
-            setfillstyle(RELLENO_SOLIDO, c);
-            bar(c * 40, 0, c * 40 + 39, 479);
-        }
-        dos::REGS reg{};
-        reg.ax = 1;
-        dos::int86(0x33, &reg, &reg);
+        pinta_bandas_y_puntero();
         maquina::presenta_ya();
         // A colour-table write changes every pixel's colour: the whole frame goes.
         entero[i] = ms_por_presentacion(200, [](int n) {
