@@ -33,18 +33,23 @@ struct zona {
 constexpr int ANCHO_FLECHA = 11, ALTO_FLECHA = 16;
 extern const char* const dibujo_flecha[ALTO_FLECHA];
 
-// One picture as it is to be shown: 0x00RRGGBB pixels, row by row. The machine keeps the
-// buffer: it holds the whole picture and stays unchanged until the next presenta, so a
-// backend may draw it again on its own (a window exposed or resized) without a copy.
+// One picture as it is to be shown: the colour number of each pixel (0-15), row by row, and
+// the colour each number shows now (0x00RRGGBB). A backend turns the numbers into its own
+// pixels through the 16 colours, so a colour-table write costs the machine nothing per pixel.
+// The machine keeps the numbers: they hold the whole picture and stay unchanged until the
+// next presenta, so a backend may draw it again on its own (a window exposed or resized)
+// without a copy.
 struct fotograma {
-    const std::uint32_t* rgb;
+    const std::uint8_t* numeros;
+    std::uint32_t colores[16];
     int ancho, alto;        // 640 x 480 in graphics mode, 640 x 400 in text mode
     bool puntero;           // the pointer is visible: the backend draws the arrow over the picture
     int puntero_x, puntero_y; // in screen pixels (640 x 480 in every mode)
     // Where this picture, arrow included, differs from the one presented before it: the
-    // changed parts of the picture and the arrow's old and new places. A backend that keeps
-    // what it showed needs to draw and send only these. The first frame, and every frame after
-    // a change of size, lists the whole picture.
+    // changed parts of the picture and the arrow's old and new places. A colour-table write
+    // changes the whole picture. A backend that keeps what it showed needs to draw and send
+    // only these. The first frame, and every frame after a change of size, lists the whole
+    // picture.
     const zona* cambios;
     int n_cambios;
 };

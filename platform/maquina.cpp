@@ -129,39 +129,29 @@ std::uint32_t rgb_de_entrada(const std::array<std::uint8_t, 768>& dac, int n) {
     return (ocho(dac[n * 3]) << 16) | (ocho(dac[n * 3 + 1]) << 8) | ocho(dac[n * 3 + 2]);
 }
 
-} // namespace
-
-namespace {
-
-// Paints zone z of what the screen shows now into rgb (rows of 640 pixels).
-void pinta_zona(const estado& e, std::uint32_t* rgb, const zona& z) {
-    std::uint32_t colores[16];
+// The colour each of the 16 colour numbers shows now, 0x00RRGGBB.
+void colores_actuales(const estado& e, std::uint32_t colores[16]) {
     for (int c = 0; c < 16; ++c) colores[c] = rgb_de_entrada(e.dac, entrada_de_color(c));
+}
+
+// Copies zone z of what the screen shows now into `numeros` (rows of 640 colour numbers): the
+// screen memory itself in graphics mode, the text cells through the console font in text mode.
+void copia_zona(const estado& e, std::uint8_t* numeros, const zona& z) {
     if (e.grafico) {
-        // Two pixels at a time, through a table of every pair of colours: after a colour-table
-        // write every pixel of the picture goes through here.
-        struct par {
-            std::uint32_t izquierdo, derecho;
-        };
-        par pares[256];
-        for (int p = 0; p < 256; ++p) pares[p] = par{colores[p & 15], colores[p >> 4]};
         for (int y = z.y; y < z.y + z.alto; ++y) {
-            const std::uint8_t* o = &e.pantalla[static_cast<std::size_t>(y) * 640 + z.x];
-            std::uint32_t* d = &rgb[static_cast<std::size_t>(y) * 640 + z.x];
-            int x = 0;
-            for (; x + 1 < z.ancho; x += 2) std::memcpy(d + x, &pares[(o[x] & 15) | (o[x + 1] & 15) << 4], sizeof(par));
-            if (x < z.ancho) d[x] = colores[o[x] & 15];
+            const std::size_t desde = static_cast<std::size_t>(y) * 640 + z.x;
+            std::memcpy(numeros + desde, &e.pantalla[desde], static_cast<std::size_t>(z.ancho));
         }
         return;
     }
     carga_fuente_una_vez();
     for (int y = z.y; y < z.y + z.alto; ++y) {
-        std::uint32_t* d = &rgb[static_cast<std::size_t>(y) * 640];
+        std::uint8_t* d = &numeros[static_cast<std::size_t>(y) * 640];
         for (int x = z.x; x < z.x + z.ancho; ++x) {
             const celda& c = e.texto[(y / 16) * COLUMNAS_TEXTO + x / 8];
             const std::uint8_t* g = glifo_consola(c.caracter);
             const unsigned bits = g ? g[y % 16] : 0;
-            d[x] = colores[(bits & (0x80u >> (x % 8))) ? c.atributo & 15 : (c.atributo >> 4) & 7];
+            d[x] = static_cast<std::uint8_t>((bits & (0x80u >> (x % 8))) ? c.atributo & 15 : (c.atributo >> 4) & 7);
         }
     }
 }
@@ -173,10 +163,15 @@ int alto_actual() {
 }
 
 void imagen_actual(std::vector<std::uint32_t>& rgb, int& ancho, int& alto) {
+    const estado& e = m();
     ancho = 640;
     alto = alto_actual();
-    rgb.resize(static_cast<std::size_t>(ancho) * alto);
-    pinta_zona(m(), rgb.data(), zona{0, 0, ancho, alto});
+    std::vector<std::uint8_t> numeros(static_cast<std::size_t>(ancho) * alto);
+    copia_zona(e, numeros.data(), zona{0, 0, ancho, alto});
+    std::uint32_t colores[16];
+    colores_actuales(e, colores);
+    rgb.resize(numeros.size());
+    for (std::size_t i = 0; i < numeros.size(); ++i) rgb[i] = colores[numeros[i] & 15];
 }
 
 void junta_zonas(const cambios& c, int alto, std::vector<zona>& zonas) {
@@ -257,7 +252,7 @@ void presenta_ahora(estado& e) {
     }
     junta_zonas(e.sucio, f.alto, e.zonas);
     e.sucio.limpia();
-    for (const zona& z : e.zonas) pinta_zona(e, e.imagen.data(), z);
+    for (const zona& z : e.zonas) copia_zona(e, e.imagen.data(), z);
     // The arrow's old place shows the picture again, its new one the arrow.
     const zona flecha = zona_de_flecha(f);
     const zona& antes = e.flecha_presentada;
@@ -266,7 +261,8 @@ void presenta_ahora(estado& e) {
         if (flecha.ancho > 0 && flecha.alto > 0) e.zonas.push_back(flecha);
         e.flecha_presentada = flecha;
     }
-    f.rgb = e.imagen.data();
+    f.numeros = e.imagen.data();
+    colores_actuales(e, f.colores);
     f.cambios = e.zonas.data();
     f.n_cambios = static_cast<int>(e.zonas.size());
     e.b->presenta(f);

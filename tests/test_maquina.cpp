@@ -319,8 +319,10 @@ void presenta(const maquina::fotograma& f) {
         const maquina::zona& z = f.cambios[i];
         pixeles_enviados += static_cast<long>(z.ancho) * z.alto;
         for (int fy = z.y; fy < z.y + z.alto; ++fy)
-            std::memcpy(&ventana[static_cast<std::size_t>(fy) * 640 + z.x], &f.rgb[static_cast<std::size_t>(fy) * 640 + z.x],
-                        static_cast<std::size_t>(z.ancho) * 4);
+            for (int fx = z.x; fx < z.x + z.ancho; ++fx) {
+                const std::size_t p = static_cast<std::size_t>(fy) * 640 + fx;
+                ventana[p] = f.colores[f.numeros[p] & 15];
+            }
     }
     const maquina::zona a = maquina::zona_de_flecha(f);
     for (int fy = 0; fy < a.alto; ++fy)

@@ -180,14 +180,23 @@ TEST(superficie_sdl, la_imagen_va_centrada_a_la_mayor_escala_entera) {
 }
 
 // A frame of the 16 colours in a pattern no two neighbours share.
-std::vector<std::uint32_t> fotograma_de_prueba() {
-    static const std::uint32_t colores[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                                              0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-    std::vector<std::uint32_t> rgb(640 * 480);
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) rgb[static_cast<std::size_t>(y * 640 + x)] = colores[(x * 3 + y * 5 + x * y) % 16];
-    return rgb;
-}
+struct fotograma_de_prueba {
+    std::vector<std::uint8_t> numeros = std::vector<std::uint8_t>(640 * 480);
+    maquina::fotograma f{};
+    fotograma_de_prueba() {
+        static const std::uint32_t colores[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                numeros[static_cast<std::size_t>(y * 640 + x)] = static_cast<std::uint8_t>((x * 3 + y * 5 + x * y) % 16);
+        f.numeros = numeros.data();
+        std::copy(colores, colores + 16, f.colores);
+        f.ancho = 640;
+        f.alto = 480;
+    }
+    std::uint32_t rgb(int x, int y) const { return f.colores[numeros[static_cast<std::size_t>(y) * 640 + x]]; }
+};
 
 Uint32 pixel_de(SDL_Surface* s, int x, int y) {
     const auto* p = static_cast<const Uint8*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch + x * s->format->BytesPerPixel;
@@ -197,11 +206,11 @@ Uint32 pixel_de(SDL_Surface* s, int x, int y) {
 }
 
 TEST(superficie_sdl, una_zona_se_pinta_en_bloques_exactos_y_nada_fuera_de_ella) {
-    const std::vector<std::uint32_t> rgb = fotograma_de_prueba();
-    const maquina::fotograma f{rgb.data(), 640, 480, false, 0, 0, nullptr, 0};
-    const maquina::zona z{5, 7, 20, 10};
-    for (Uint32 formato : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB24}) {
-        for (int e = 1; e <= 3; ++e) {
+    const fotograma_de_prueba prueba;
+    const maquina::fotograma& f = prueba.f;
+    const maquina::zona z{5, 7, 21, 10}; // odd on both sides: pixels in pairs leave one over
+    for (Uint32 formato : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB24}) {
+        for (int e = 1; e <= 5; ++e) {
             SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 640 * e + 6, 480 * e + 4, 32, formato);
             ASSERT_NE(s, nullptr) << SDL_GetError();
             const Uint32 fondo = SDL_MapRGB(s->format, 1, 2, 3);
@@ -211,7 +220,7 @@ TEST(superficie_sdl, una_zona_se_pinta_en_bloques_exactos_y_nada_fuera_de_ella) 
             const SDL_Rect r = maquina::sdl::pinta_zona(s, c, f, z);
             EXPECT_EQ(r.x, 3 + 5 * e);
             EXPECT_EQ(r.y, 2 + 7 * e);
-            EXPECT_EQ(r.w, 20 * e);
+            EXPECT_EQ(r.w, 21 * e);
             EXPECT_EQ(r.h, 10 * e);
             int malos = 0;
             for (int y = 0; y < s->h; ++y)
@@ -219,7 +228,7 @@ TEST(superficie_sdl, una_zona_se_pinta_en_bloques_exactos_y_nada_fuera_de_ella) 
                     const bool dentro = x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
                     Uint32 esperado = fondo;
                     if (dentro) { // outside the picture there is no pixel of it to read
-                        const std::uint32_t o = rgb[static_cast<std::size_t>((y - c.y) / e * 640 + (x - c.x) / e)];
+                        const std::uint32_t o = prueba.rgb((x - c.x) / e, (y - c.y) / e);
                         esperado = SDL_MapRGB(s->format, o >> 16, (o >> 8) & 255, o & 255);
                     }
                     malos += pixel_de(s, x, y) != esperado;
@@ -231,8 +240,8 @@ TEST(superficie_sdl, una_zona_se_pinta_en_bloques_exactos_y_nada_fuera_de_ella) 
 }
 
 TEST(superficie_sdl, una_superficie_menor_que_la_imagen_muestra_su_centro) {
-    const std::vector<std::uint32_t> rgb = fotograma_de_prueba();
-    const maquina::fotograma f{rgb.data(), 640, 480, false, 0, 0, nullptr, 0};
+    const fotograma_de_prueba prueba;
+    const maquina::fotograma& f = prueba.f;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 600, 400, 32, SDL_PIXELFORMAT_RGB888);
     ASSERT_NE(s, nullptr);
     const maquina::sdl::colocacion c = maquina::sdl::coloca(s->w, s->h, 640, 480);
@@ -241,8 +250,8 @@ TEST(superficie_sdl, una_superficie_menor_que_la_imagen_muestra_su_centro) {
     EXPECT_EQ(r.y, 0);
     EXPECT_EQ(r.w, 600);
     EXPECT_EQ(r.h, 400);
-    EXPECT_EQ(pixel_de(s, 0, 0), rgb[40 * 640 + 20]);
-    EXPECT_EQ(pixel_de(s, 599, 399), rgb[439 * 640 + 619]);
+    EXPECT_EQ(pixel_de(s, 0, 0), prueba.rgb(20, 40));
+    EXPECT_EQ(pixel_de(s, 599, 399), prueba.rgb(619, 439));
     SDL_FreeSurface(s);
 }
 

@@ -338,7 +338,7 @@ void espera(unsigned milisegundos) {
 }
 
 void presenta(const fotograma& f) {
-    if (ventana == nullptr || f.rgb == nullptr) return;
+    if (ventana == nullptr || f.numeros == nullptr) return;
     const bool primero = !hay_fotograma;
     if (!hay_fotograma || f.ancho != ultimo.ancho || f.alto != ultimo.alto) repinta = true;
     ultimo = f;

@@ -1,5 +1,6 @@
-// The frame into the window surface: integer scaling by repeating pixels and rows, only the
-// zones that changed, converted only when the surface is not 32-bit RGB.
+// The frame into the window surface: colour numbers straight to surface pixels, integer
+// scaling by repeating pixels and rows, only the zones that changed; converted by SDL only
+// when the surface is not 32-bit.
 #include "platform/sdl/superficie.h"
 
 #include <algorithm>
@@ -11,27 +12,66 @@ namespace maquina::sdl {
 
 namespace {
 
-// Each block is stored whole, so the compiler writes it as one wide store: at scale 4 the
-// row is most of the time a frame takes.
-template <int E> void repite(const std::uint32_t* o, int n, std::uint32_t* d) {
-    for (int i = 0; i < n; ++i, d += E) {
-        std::uint32_t bloque[E];
-        std::fill_n(bloque, E, o[i]);
-        std::memcpy(d, bloque, sizeof bloque);
+// Every pair of colour numbers side by side (the first in the low four bits), each number
+// repeated `E` times, as surface pixels: one lookup and one wide store give 2 * E pixels.
+template <int E> struct pares {
+    std::uint32_t pixeles[256][2 * E];
+    void llena(const std::uint32_t colores[16]) {
+        for (int p = 0; p < 256; ++p) {
+            std::fill_n(pixeles[p], E, colores[p & 15]);
+            std::fill_n(pixeles[p] + E, E, colores[p >> 4]);
+        }
     }
-}
+    // One row of n colour numbers, each repeated E times.
+    void estira(const std::uint8_t* o, int n, const std::uint32_t colores[16], std::uint32_t* d) const {
+        int i = 0;
+        for (; i + 1 < n; i += 2, d += 2 * E) std::memcpy(d, pixeles[(o[i] & 15) | (o[i + 1] & 15) << 4], sizeof pixeles[0]);
+        if (i < n) std::fill_n(d, E, colores[o[i] & 15]);
+    }
+};
 
-// One row of n pixels, each repeated e times.
-void estira(const std::uint32_t* o, int n, int e, std::uint32_t* d) {
-    switch (e) {
-    case 1: std::memcpy(d, o, static_cast<std::size_t>(n) * 4); break;
-    case 2: repite<2>(o, n, d); break;
-    case 3: repite<3>(o, n, d); break;
-    case 4: repite<4>(o, n, d); break;
-    default:
-        for (int i = 0; i < n; ++i, d += e) std::fill_n(d, e, o[i]);
+// The frame's colours as pixels of one surface format and scale, made again only when one of
+// them changes (a fade changes the colours once a frame, not once a zone).
+struct colores_de_superficie {
+    Uint32 formato = SDL_PIXELFORMAT_UNKNOWN;
+    int escala = 0;
+    std::uint32_t rgb[16] = {}; // the frame's own colours these were made from
+    std::uint32_t pixel[16] = {};
+    pares<1> por_1;
+    pares<2> por_2;
+    pares<3> por_3;
+    pares<4> por_4;
+
+    void prepara(const SDL_PixelFormat* f, bool directo, int e, const std::uint32_t colores[16]) {
+        const Uint32 pedido = directo ? f->format : static_cast<Uint32>(SDL_PIXELFORMAT_RGB888);
+        if (pedido == formato && e == escala && std::equal(colores, colores + 16, rgb)) return;
+        formato = pedido;
+        escala = e;
+        std::copy(colores, colores + 16, rgb);
+        for (int c = 0; c < 16; ++c)
+            pixel[c] = directo ? SDL_MapRGB(f, colores[c] >> 16 & 255, colores[c] >> 8 & 255, colores[c] & 255)
+                               : colores[c];
+        switch (e) {
+        case 1: por_1.llena(pixel); break;
+        case 2: por_2.llena(pixel); break;
+        case 3: por_3.llena(pixel); break;
+        case 4: por_4.llena(pixel); break;
+        default: break;
+        }
     }
-}
+
+    // One row of n colour numbers, each repeated `escala` times.
+    void estira(const std::uint8_t* o, int n, std::uint32_t* d) const {
+        switch (escala) {
+        case 1: por_1.estira(o, n, pixel, d); break;
+        case 2: por_2.estira(o, n, pixel, d); break;
+        case 3: por_3.estira(o, n, pixel, d); break;
+        case 4: por_4.estira(o, n, pixel, d); break;
+        default:
+            for (int i = 0; i < n; ++i, d += escala) std::fill_n(d, escala, pixel[o[i] & 15]);
+        }
+    }
+};
 
 // The first picture pixel whose block starts on the surface, for a picture placed at `origen`.
 int primera_entera(int origen, int e) {
@@ -58,18 +98,22 @@ SDL_Rect pinta_zona(SDL_Surface* s, const colocacion& c, const fotograma& f, con
     if (x0 >= x1 || y0 >= y1) return SDL_Rect{0, 0, 0, 0};
     const int n = x1 - x0, bpp = s->format->BytesPerPixel;
     const std::size_t bytes = static_cast<std::size_t>(n) * e * bpp;
-    const bool directo = s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
+    // A 32-bit surface takes its own pixels straight away; any other gets a row of RGB888
+    // pixels converted by SDL.
+    const bool directo = bpp == 4;
+    static colores_de_superficie colores;
+    colores.prepara(s->format, directo, e, f.colores);
     static std::vector<std::uint32_t> fila;
     if (!directo) fila.resize(static_cast<std::size_t>(n) * e);
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
     for (int y = y0; y < y1; ++y) {
         auto* destino = static_cast<std::uint8_t*>(s->pixels) + static_cast<std::size_t>(c.y + y * e) * s->pitch +
                         static_cast<std::size_t>(c.x + x0 * e) * bpp;
-        const std::uint32_t* o = f.rgb + static_cast<std::size_t>(y) * f.ancho + x0;
+        const std::uint8_t* o = f.numeros + static_cast<std::size_t>(y) * f.ancho + x0;
         if (directo) {
-            estira(o, n, e, reinterpret_cast<std::uint32_t*>(destino));
+            colores.estira(o, n, reinterpret_cast<std::uint32_t*>(destino));
         } else {
-            estira(o, n, e, fila.data());
+            colores.estira(o, n, fila.data());
             SDL_ConvertPixels(n * e, 1, SDL_PIXELFORMAT_RGB888, fila.data(), n * e * 4, s->format->format, destino,
                               s->pitch);
         }

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // The page's side (pagina.js): the canvas and the arrow, the speaker; the window's title is
@@ -186,12 +187,21 @@ std::uint64_t reloj_pagina() {
 // Only what the machine lists as changed goes to the canvas, the arrow's old and new places
 // included (there the picture comes again from under the arrow's own canvas: a few pixels).
 void presenta(const fotograma& f) {
-    if (f.rgb == nullptr || f.ancho != ANCHO || f.alto < 1 || f.alto > ALTO) return;
+    if (f.numeros == nullptr || f.ancho != ANCHO || f.alto < 1 || f.alto > ALTO) return;
     // The canvas holds the frame at its own size: 640 x 480, or 640 x 400 in text mode. The
     // machine lists the whole picture in the first frame and after a change of size.
     if (f.alto != alto_pagina) {
         pagina_tamano(f.ancho, f.alto);
         alto_pagina = f.alto;
+    }
+    // Each colour as the canvas's four bytes, red first, opaque.
+    std::uint8_t rgba_de[16][4];
+    for (int c = 0; c < 16; ++c) {
+        const std::uint32_t v = f.colores[c];
+        rgba_de[c][0] = static_cast<std::uint8_t>(v >> 16);
+        rgba_de[c][1] = static_cast<std::uint8_t>(v >> 8);
+        rgba_de[c][2] = static_cast<std::uint8_t>(v);
+        rgba_de[c][3] = 255;
     }
     static std::vector<std::uint8_t> rgba;
     static std::vector<int> zonas;
@@ -203,14 +213,8 @@ void presenta(const fotograma& f) {
         std::size_t o = rgba.size();
         rgba.resize(o + static_cast<std::size_t>(z.ancho) * z.alto * 4);
         for (int y = z.y; y < z.y + z.alto; ++y) {
-            const std::uint32_t* fila = f.rgb + static_cast<std::size_t>(y) * f.ancho;
-            for (int x = z.x; x < z.x + z.ancho; ++x, o += 4) {
-                const std::uint32_t c = fila[x];
-                rgba[o] = static_cast<std::uint8_t>(c >> 16);
-                rgba[o + 1] = static_cast<std::uint8_t>(c >> 8);
-                rgba[o + 2] = static_cast<std::uint8_t>(c);
-                rgba[o + 3] = 255;
-            }
+            const std::uint8_t* fila = f.numeros + static_cast<std::size_t>(y) * f.ancho;
+            for (int x = z.x; x < z.x + z.ancho; ++x, o += 4) std::memcpy(&rgba[o], rgba_de[fila[x] & 15], 4);
         }
     }
     if (f.n_cambios > 0) pagina_pinta(rgba.data(), static_cast<int>(rgba.size()), zonas.data(), f.n_cambios);
