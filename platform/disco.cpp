@@ -251,19 +251,17 @@ bool examina(const unidad& u, const std::string& ruta_host, struct stat& st) {
     return ::stat(real, &st) == 0;
 }
 
-bool busca_en_carpeta(const std::string& carpeta_host, const std::string& nombre,
+bool busca_en_carpeta(const std::string& carpeta_host, const struct stat& ahora, const std::string& nombre,
                       std::string& ruta_host) {
     // A kept listing that still holds answers at once. Otherwise, of the host names that read
     // as `nombre` the upper-case one comes first in byte order: when it is there, the folder
     // need not be read.
-    struct stat ahora {};
-    const bool hay = ::stat(carpeta_host.c_str(), &ahora) == 0;
-    if (!hay || !vigente(carpeta_host, ahora)) {
+    if (!vigente(carpeta_host, ahora)) {
         struct stat st {};
         ruta_host = une(carpeta_host, host_de_dos(nombre));
         if (::lstat(ruta_host.c_str(), &st) == 0) return true;
     }
-    const std::vector<entrada_host>& todas = listado_de(carpeta_host, hay, ahora);
+    const std::vector<entrada_host>& todas = listado_de(carpeta_host, true, ahora);
     const auto e = std::lower_bound(todas.begin(), todas.end(), nombre,
                                     [](const entrada_host& a, const std::string& n) { return a.dos < n; });
     if (e == todas.end() || e->dos != nombre) return false;
@@ -271,14 +269,12 @@ bool busca_en_carpeta(const std::string& carpeta_host, const std::string& nombre
     return true;
 }
 
-bool resuelve_carpeta(const unidad& u, const std::vector<std::string>& partes, std::string& host) {
-    struct stat st {};
+bool resuelve_carpeta(const unidad& u, const std::vector<std::string>& partes, std::string& host, struct stat& st) {
     host = u.raiz;
     if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     for (const std::string& p : partes) {
         std::string siguiente;
-        if (!busca_en_carpeta(host, p, siguiente) || !examina(u, siguiente, st) ||
-            !S_ISDIR(st.st_mode))
+        if (!busca_en_carpeta(host, st, p, siguiente) || !examina(u, siguiente, st) || !S_ISDIR(st.st_mode))
             return false;
         host = siguiente;
     }
@@ -316,16 +312,17 @@ destino localiza(const char* ruta) {
     }
     const unidad& u = *unidad_de(r.unidad);
     if (r.partes.empty()) {
-        d.que = resuelve_carpeta(u, r.partes, d.host) ? lugar::carpeta : lugar::sin_carpeta;
+        d.que = resuelve_carpeta(u, r.partes, d.host, d.st) ? lugar::carpeta : lugar::sin_carpeta;
         return d;
     }
     const std::vector<std::string> padre(r.partes.begin(), r.partes.end() - 1);
     std::string carpeta_host;
-    if (!resuelve_carpeta(u, padre, carpeta_host)) {
+    struct stat de_la_carpeta {};
+    if (!resuelve_carpeta(u, padre, carpeta_host, de_la_carpeta)) {
         d.que = lugar::sin_carpeta;
         return d;
     }
-    if (!busca_en_carpeta(carpeta_host, r.partes.back(), d.host)) {
+    if (!busca_en_carpeta(carpeta_host, de_la_carpeta, r.partes.back(), d.host)) {
         d.que = r.solo_carpeta ? lugar::invalida : lugar::nuevo; // no file is named "X\"
         d.host = une(carpeta_host, host_de_dos(r.partes.back()));
         return d;
@@ -512,7 +509,8 @@ int chdir(const char* ruta) {
     if (analiza_ruta(ruta, r) != analisis::bien) return -1;
     unidad& u = *unidad_de(r.unidad);
     std::string host;
-    if (!resuelve_carpeta(u, r.partes, host)) return -1;
+    struct stat st {};
+    if (!resuelve_carpeta(u, r.partes, host, st)) return -1;
     u.carpeta = r.partes;
     return 0;
 }

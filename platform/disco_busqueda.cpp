@@ -128,7 +128,8 @@ unsigned busca(const char* texto, unsigned atributos, std::vector<find_t>& halla
     }
     const unidad& u = *unidad_de(r.unidad);
     std::string host;
-    if (!resuelve_carpeta(u, r.partes, host)) return NO_HAY_RUTA;
+    struct stat de_la_carpeta {};
+    if (!resuelve_carpeta(u, r.partes, host, de_la_carpeta)) return NO_HAY_RUTA;
     once buscado;
     if (!once_de_patron(comodin, buscado)) return NO_HAY_MAS;
 
@@ -137,10 +138,8 @@ unsigned busca(const char* texto, unsigned atributos, std::vector<find_t>& halla
     if (con_carpetas && !r.partes.empty()) {
         std::string padre;
         const std::vector<std::string> arriba(r.partes.begin(), r.partes.end() - 1);
-        if (::stat(host.c_str(), &st) == 0 && coincide(buscado, once_de_nombre(".")))
-            halladas.push_back(entrada(".", st, true));
-        if (resuelve_carpeta(u, arriba, padre) && ::stat(padre.c_str(), &st) == 0 &&
-            coincide(buscado, once_de_nombre("..")))
+        if (coincide(buscado, once_de_nombre("."))) halladas.push_back(entrada(".", de_la_carpeta, true));
+        if (resuelve_carpeta(u, arriba, padre, st) && coincide(buscado, once_de_nombre("..")))
             halladas.push_back(entrada("..", st, true));
     }
     for (const entrada_host& e : lista_carpeta(host)) {
