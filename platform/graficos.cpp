@@ -90,14 +90,32 @@ void line(int x1, int y1, int x2, int y2) {
     const long long hasta_b = empinada ? e.recorte.x2 : e.recorte.y2;
     const long long da = a2 - a1, db = b2 - b1;
     const long long desde = std::max(a1, desde_a), hasta = std::min(a2, hasta_a);
+    if (desde > hasta) return;
+    // At step a, b = b1 + floor((2 (a - a1) db + da) / (2 da)): worked out once for the first
+    // step inside the clip, then carried as a remainder in [0, 2 da) that each step moves by
+    // 2 db, which is never more than one whole 2 da.
+    const long long entera = 2 * da;
+    long long b = b1, resto = 0;
+    if (da != 0) {
+        const entero num = entero{2} * (desde - a1) * db + da;
+        entero q = num / entera, r = num % entera;
+        if (r < 0) {
+            --q;
+            r += entera;
+        }
+        b = b1 + static_cast<long long>(q);
+        resto = static_cast<long long>(r);
+    }
     for (long long a = desde; a <= hasta; ++a) {
-        long long b = b1;
-        if (da != 0) {
-            // floor((2 * (a - a1) * db + da) / (2 * da))
-            const entero num = entero{2} * (a - a1) * db + da, den = entero{2} * da;
-            entero q = num / den;
-            if ((num % den != 0) && (num < 0)) --q;
-            b = b1 + static_cast<long long>(q);
+        if (a > desde) {
+            resto += 2 * db;
+            if (resto >= entera) {
+                resto -= entera;
+                ++b;
+            } else if (resto < 0) {
+                resto += entera;
+                --b;
+            }
         }
         if (b < desde_b || b > hasta_b) continue;
         const long long x = empinada ? b : a, y = empinada ? a : b;
