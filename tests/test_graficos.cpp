@@ -118,6 +118,44 @@ TEST_F(Graficos, LineHasBothEndPointsOnePixelPerStepAndTheSamePixelsReversed) {
     }
 }
 
+// Long lines that start far off the screen, at every slope's sign, against the exact line
+// rounded half up, worked out step by step in wide integers.
+TEST_F(Graficos, LineFollowsTheExactLineRoundedHalfUpWhereverItStarts) {
+    const struct {
+        long long x1, y1, x2, y2;
+    } casos[] = {{-1000000, -3, 2000000, 600},      {2000000000, 10, -2000000000, 470}, {5, -1999999999, 630, 2000000000},
+                 {-7, 479, 1000003, -333337},       {-123456789, 300, 987654321, 1},     {600, 0, 10, 479},
+                 {-2000000000, 2000000000, 2000000000, -2000000000}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
+        limpia();
+        setcolor(6);
+        line(static_cast<int>(c.x1), static_cast<int>(c.y1), static_cast<int>(c.x2), static_cast<int>(c.y2));
+        const bool empinada = std::llabs(c.y2 - c.y1) > std::llabs(c.x2 - c.x1);
+        long long a1 = empinada ? c.y1 : c.x1, b1 = empinada ? c.x1 : c.y1;
+        long long a2 = empinada ? c.y2 : c.x2, b2 = empinada ? c.x2 : c.y2;
+        if (a1 > a2) {
+            std::swap(a1, a2);
+            std::swap(b1, b2);
+        }
+        puntos esperado;
+        const long long fin_a = empinada ? ALTO_PANTALLA - 1 : ANCHO_PANTALLA - 1;
+        const long long fin_b = empinada ? ANCHO_PANTALLA - 1 : ALTO_PANTALLA - 1;
+        for (long long a = std::max(a1, 0LL); a <= std::min(a2, fin_a); ++a) {
+            __extension__ typedef __int128 ancho;
+            const ancho num = ancho{2} * (a - a1) * (b2 - b1) + (a2 - a1), den = ancho{2} * (a2 - a1);
+            ancho q = num / den;
+            if (num % den != 0 && num < 0) --q;
+            const long long b = b1 + static_cast<long long>(q);
+            if (b < 0 || b > fin_b) continue;
+            esperado.insert(empinada ? std::pair<int, int>(static_cast<int>(b), static_cast<int>(a))
+                                     : std::pair<int, int>(static_cast<int>(a), static_cast<int>(b)));
+        }
+        EXPECT_FALSE(esperado.empty());
+        EXPECT_EQ(pixeles(6), esperado);
+    }
+}
+
 // A shape cut by an edge keeps exactly the on-screen pixels of the same shape drawn whole.
 TEST_F(Graficos, DrawingIsClippedAtEveryEdge) {
     const struct {
