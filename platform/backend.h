@@ -36,9 +36,10 @@ extern const char* const dibujo_flecha[ALTO_FLECHA];
 // One picture as it is to be shown: the colour number of each pixel (0-15), row by row, and
 // the colour each number shows now (0x00RRGGBB). A backend turns the numbers into its own
 // pixels through the 16 colours, so a colour-table write costs the machine nothing per pixel.
-// The machine keeps the numbers: they hold the whole picture and stay unchanged until the
-// next presenta, so a backend may draw it again on its own (a window exposed or resized)
-// without a copy.
+// The machine keeps the numbers, so a backend may draw the whole picture again on its own (a
+// window exposed or resized) without a copy. In graphics mode they are the screen memory
+// itself, which the program goes on drawing into: such a redraw may show a little of the
+// next frame early, and that frame still lists what changed.
 struct fotograma {
     const std::uint8_t* numeros;
     std::uint32_t colores[16];

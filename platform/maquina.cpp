@@ -134,16 +134,9 @@ void colores_actuales(const estado& e, std::uint32_t colores[16]) {
     for (int c = 0; c < 16; ++c) colores[c] = rgb_de_entrada(e.dac, entrada_de_color(c));
 }
 
-// Copies zone z of what the screen shows now into `numeros` (rows of 640 colour numbers): the
-// screen memory itself in graphics mode, the text cells through the console font in text mode.
-void copia_zona(const estado& e, std::uint8_t* numeros, const zona& z) {
-    if (e.grafico) {
-        for (int y = z.y; y < z.y + z.alto; ++y) {
-            const std::size_t desde = static_cast<std::size_t>(y) * 640 + z.x;
-            std::memcpy(numeros + desde, &e.pantalla[desde], static_cast<std::size_t>(z.ancho));
-        }
-        return;
-    }
+// Zone z of the text screen as colour numbers, drawn through the console font into `numeros`
+// (rows of 640).
+void pinta_texto(const estado& e, std::uint8_t* numeros, const zona& z) {
     carga_fuente_una_vez();
     for (int y = z.y; y < z.y + z.alto; ++y) {
         std::uint8_t* d = &numeros[static_cast<std::size_t>(y) * 640];
@@ -166,12 +159,17 @@ void imagen_actual(std::vector<std::uint32_t>& rgb, int& ancho, int& alto) {
     const estado& e = m();
     ancho = 640;
     alto = alto_actual();
-    std::vector<std::uint8_t> numeros(static_cast<std::size_t>(ancho) * alto);
-    copia_zona(e, numeros.data(), zona{0, 0, ancho, alto});
+    const std::size_t n = static_cast<std::size_t>(ancho) * alto;
+    std::vector<std::uint8_t> texto;
+    if (!e.grafico) {
+        texto.resize(n);
+        pinta_texto(e, texto.data(), zona{0, 0, ancho, alto});
+    }
+    const std::uint8_t* numeros = e.grafico ? e.pantalla.data() : texto.data();
     std::uint32_t colores[16];
     colores_actuales(e, colores);
-    rgb.resize(numeros.size());
-    for (std::size_t i = 0; i < numeros.size(); ++i) rgb[i] = colores[numeros[i] & 15];
+    rgb.resize(n);
+    for (std::size_t i = 0; i < n; ++i) rgb[i] = colores[numeros[i] & 15];
 }
 
 void junta_zonas(const cambios& c, int alto, std::vector<zona>& zonas) {
@@ -252,7 +250,10 @@ void presenta_ahora(estado& e) {
     }
     junta_zonas(e.sucio, f.alto, e.zonas);
     e.sucio.limpia();
-    for (const zona& z : e.zonas) copia_zona(e, e.imagen.data(), z);
+    if (!e.grafico) {
+        e.imagen_texto.resize(static_cast<std::size_t>(640) * ALTO_MODO_TEXTO);
+        for (const zona& z : e.zonas) pinta_texto(e, e.imagen_texto.data(), z);
+    }
     // The arrow's old place shows the picture again, its new one the arrow.
     const zona flecha = zona_de_flecha(f);
     const zona& antes = e.flecha_presentada;
@@ -261,7 +262,7 @@ void presenta_ahora(estado& e) {
         if (flecha.ancho > 0 && flecha.alto > 0) e.zonas.push_back(flecha);
         e.flecha_presentada = flecha;
     }
-    f.numeros = e.imagen.data();
+    f.numeros = e.grafico ? e.pantalla.data() : e.imagen_texto.data();
     colores_actuales(e, f.colores);
     f.cambios = e.zonas.data();
     f.n_cambios = static_cast<int>(e.zonas.size());

@@ -85,9 +85,10 @@ struct estado {
     cambios sucio;        // which parts of the picture
     bool presentado = false;
     std::uint64_t ultima_presentacion = 0;
-    // What the backend was last given: the picture's colour numbers (kept up to date only where
-    // it changed), its height and the arrow's place.
-    std::vector<std::uint8_t> imagen = std::vector<std::uint8_t>(640 * 480);
+    // What the backend was last given: in text mode the picture's colour numbers (drawn from
+    // the cells only where they changed; graphics mode gives the screen memory itself), the
+    // picture's height and the arrow's place.
+    std::vector<std::uint8_t> imagen_texto;
     int alto_presentado = 0;
     zona flecha_presentada{0, 0, 0, 0};
     std::vector<zona> zonas;
