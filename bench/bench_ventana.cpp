@@ -33,7 +33,8 @@ using reloj = std::chrono::steady_clock;
 using prueba_x::proceso;
 using prueba_x::servidor_x;
 
-constexpr int VECES = 5;          // runs of each program; medians are shown
+constexpr int VECES = 5;           // runs of each program that stay for the idle figures; medians are shown
+constexpr int VECES_ARRANQUE = 15; // runs of each program for the start-up figure alone (a noisy one)
 constexpr int SEGUNDOS_OCIOSOS = 10;
 
 struct medida {
@@ -78,8 +79,9 @@ bool muestra_algo(Display* d, Window w, int x, int y) {
 }
 
 // One run of `programa`: `titulo` is its window's, (x, y) a pixel its first frame shows in colour.
+// With `solo_arranque` it is closed as soon as its first frame shows.
 bool mide(servidor_x& x, const std::vector<std::string>& programa, const std::vector<std::string>& entorno,
-          const char* titulo, int px, int py, medida& m) {
+          const char* titulo, int px, int py, bool solo_arranque, medida& m) {
     proceso p;
     std::vector<std::string> poner = entorno;
     poner.push_back("DISPLAY=" + x.nombre);
@@ -93,13 +95,15 @@ bool mide(servidor_x& x, const std::vector<std::string>& programa, const std::ve
     }
     m.arranque_ms = std::chrono::duration<double, std::milli>(reloj::now() - t0).count();
     if (w == 0) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // past the machine's first idle second
-    m.hilos = hilos(p.pid);
-    const double cpu0 = ns_de_cpu(p.pid);
-    const auto t1 = reloj::now();
-    std::this_thread::sleep_for(std::chrono::seconds(SEGUNDOS_OCIOSOS));
-    const double pared = std::chrono::duration<double, std::nano>(reloj::now() - t1).count();
-    m.ocioso_pct = 100 * (ns_de_cpu(p.pid) - cpu0) / pared;
+    if (!solo_arranque) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // past the machine's first idle second
+        m.hilos = hilos(p.pid);
+        const double cpu0 = ns_de_cpu(p.pid);
+        const auto t1 = reloj::now();
+        std::this_thread::sleep_for(std::chrono::seconds(SEGUNDOS_OCIOSOS));
+        const double pared = std::chrono::duration<double, std::nano>(reloj::now() - t1).count();
+        m.ocioso_pct = 100 * (ns_de_cpu(p.pid) - cpu0) / pared;
+    }
     XEvent ev{};
     ev.xclient.type = ClientMessage;
     ev.xclient.window = w;
@@ -113,23 +117,28 @@ bool mide(servidor_x& x, const std::vector<std::string>& programa, const std::ve
     return true;
 }
 
-// Milliseconds one present takes (median of `veces`), what is changed before each being
-// `cambia(i)`; copy to the X server included, as SDL waits for it.
-template <typename F> double ms_por_presentacion(int veces, F cambia) {
-    std::vector<double> v;
-    for (int i = 0; i < veces; ++i) {
-        cambia(i);
-        const auto t = reloj::now();
-        maquina::presenta_ya();
-        v.push_back(std::chrono::duration<double, std::milli>(reloj::now() - t).count());
-    }
-    return mediana(v);
-}
-
 double ms_de_cpu_de_este_hilo() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct presentacion {
+    double pared_ms, cpu_ms; // by the clock (the copy to the X server included, as SDL waits for it); of this thread
+};
+
+// What one present takes (medians of `veces`), what is changed before each being `cambia(i)`.
+template <typename F> presentacion mide_presentacion(int veces, F cambia) {
+    std::vector<double> pared, cpu;
+    for (int i = 0; i < veces; ++i) {
+        cambia(i);
+        const double c = ms_de_cpu_de_este_hilo();
+        const auto t = reloj::now();
+        maquina::presenta_ya();
+        pared.push_back(std::chrono::duration<double, std::milli>(reloj::now() - t).count());
+        cpu.push_back(ms_de_cpu_de_este_hilo() - c);
+    }
+    return presentacion{mediana(pared), mediana(cpu)};
 }
 
 // The share of a core (in %) the machine's thread takes for a fade of 128 retraces; with
@@ -174,22 +183,25 @@ int main() {
     const std::vector<std::string> editor_env = {"SDL_AUDIODRIVER=dummy", "QUORREL_VIDEO=sdl", "QUORREL_SCALE=1",
                                                  std::string("QUORREL_C=") + QUORREL_PICTURES};
     std::vector<double> a[2], r[2], h[2], o[2];
-    for (int vez = 0; vez < VECES; ++vez) {
+    for (int vez = 0; vez < VECES_ARRANQUE; ++vez) {
         for (int cual = 0; cual < 2; ++cual) {
+            const bool completa = vez < VECES;
             medida m;
-            const bool bien = cual == 0 ? mide(x, {VENTANA_DESNUDA_BIN}, desnuda_env, "Ventana desnuda", 630, 475, m)
-                                        : mide(x, {QUOREDIT_BIN}, editor_env, "Quorrel Editor 1.0", 630, 475, m);
+            const bool bien = cual == 0 ? mide(x, {VENTANA_DESNUDA_BIN}, desnuda_env, "Ventana desnuda", 630, 475, !completa, m)
+                                        : mide(x, {QUOREDIT_BIN}, editor_env, "Quorrel Editor 1.0", 630, 475, !completa, m);
             if (!bien) {
                 std::fprintf(stderr, "bench_ventana: %s showed no window\n", cual == 0 ? "the bare window" : "the editor");
                 return 1;
             }
             a[cual].push_back(m.arranque_ms);
+            if (!completa) continue;
             r[cual].push_back(m.rss_mib);
             h[cual].push_back(m.hilos);
             o[cual].push_back(m.ocioso_pct);
         }
     }
-    std::printf("medians of %d runs, one Xvfb server, 640 x 480 windows\n\n", VECES);
+    std::printf("medians of %d runs (start-up: of %d), the two programs in turn, one Xvfb server, 640 x 480 windows\n\n",
+                VECES, VECES_ARRANQUE);
     std::printf("| program | start to first frame | peak RSS | threads | idle CPU (%d s) |\n", SEGUNDOS_OCIOSOS);
     std::printf("|---|---|---|---|---|\n");
     const char* nombres[2] = {"bare SDL2 window", "the editor"};
@@ -203,7 +215,8 @@ int main() {
     setenv("DISPLAY", x.nombre.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::printf("| present (median of 200) | scale 1 | scale 2 | scale 4 |\n|---|---|---|---|\n");
-    double entero[3], cuadro[3], solo_envio[3], fundido[3], fundido_moviendo[3];
+    presentacion entero[3], cuadro[3];
+    double solo_envio[3], fundido[3], fundido_moviendo[3];
     const int escalas[3] = {1, 2, 4};
     for (int i = 0; i < 3; ++i) {
         setenv("QUORREL_SCALE", std::to_string(escalas[i]).c_str(), 1);
@@ -211,13 +224,13 @@ int main() {
         pinta_bandas_y_puntero();
         maquina::presenta_ya();
         // A colour-table write changes every pixel's colour: the whole frame goes.
-        entero[i] = ms_por_presentacion(200, [](int n) {
+        entero[i] = mide_presentacion(200, [](int n) {
             dos::outportb(0x3C8, 1);
             dos::outportb(0x3C9, static_cast<unsigned char>(n & 63));
             dos::outportb(0x3C9, 0);
             dos::outportb(0x3C9, 42);
         });
-        cuadro[i] = ms_por_presentacion(200, [](int n) {
+        cuadro[i] = mide_presentacion(200, [](int n) {
             setfillstyle(RELLENO_SOLIDO, n % 16);
             bar(300, 200, 331, 231);
         });
@@ -232,12 +245,16 @@ int main() {
         fundido[i] = fundido_pct(x.nombre, false);
         fundido_moviendo[i] = fundido_pct(x.nombre, true);
     }
-    std::printf("| full frame | %.2f ms | %.2f ms | %.2f ms |\n", entero[0], entero[1], entero[2]);
-    std::printf("| 32 x 32 change | %.3f ms | %.3f ms | %.3f ms |\n", cuadro[0], cuadro[1], cuadro[2]);
+    std::printf("| full frame | %.2f ms | %.2f ms | %.2f ms |\n", entero[0].pared_ms, entero[1].pared_ms,
+                entero[2].pared_ms);
+    std::printf("| full frame, processor time in this process | %.2f ms | %.2f ms | %.2f ms |\n", entero[0].cpu_ms,
+                entero[1].cpu_ms, entero[2].cpu_ms);
+    std::printf("| 32 x 32 change | %.3f ms | %.3f ms | %.3f ms |\n", cuadro[0].pared_ms, cuadro[1].pared_ms,
+                cuadro[2].pared_ms);
     std::printf("| baseline: the whole surface sent, nothing drawn | %.2f ms | %.2f ms | %.2f ms |\n", solo_envio[0],
                 solo_envio[1], solo_envio[2]);
-    std::printf("| full frame / baseline | %.2f | %.2f | %.2f |\n", entero[0] / solo_envio[0], entero[1] / solo_envio[1],
-                entero[2] / solo_envio[2]);
+    std::printf("| full frame / baseline | %.2f | %.2f | %.2f |\n", entero[0].pared_ms / solo_envio[0],
+                entero[1].pared_ms / solo_envio[1], entero[2].pared_ms / solo_envio[2]);
     std::printf("| a fade (128 retraces), share of a core | %.1f %% | %.1f %% | %.1f %% |\n", fundido[0], fundido[1],
                 fundido[2]);
     std::printf("| the same with the pointer moving | %.1f %% | %.1f %% | %.1f %% |\n", fundido_moviendo[0],
