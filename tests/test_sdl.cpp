@@ -239,6 +239,24 @@ TEST(superficie_sdl, una_zona_se_pinta_en_bloques_exactos_y_nada_fuera_de_ella) 
     }
 }
 
+// A fade changes the 16 colours from frame to frame over the same surface and scale: every
+// zone painted shows the colours of its own frame.
+TEST(superficie_sdl, cada_zona_se_pinta_con_los_colores_de_su_fotograma) {
+    fotograma_de_prueba prueba;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1280, 960, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(s, nullptr);
+    const maquina::sdl::colocacion c = maquina::sdl::coloca(s->w, s->h, 640, 480);
+    for (std::uint32_t paso = 0; paso < 3; ++paso) {
+        for (std::uint32_t& color : prueba.f.colores) color = (color + 0x030201) & 0xFFFFFF;
+        maquina::sdl::pinta_zona(s, c, prueba.f, maquina::zona{0, 0, 640, 480});
+        int malos = 0;
+        for (int y = 0; y < 480; y += 7)
+            for (int x = 0; x < 640; x += 5) malos += pixel_de(s, 2 * x + 1, 2 * y + 1) != prueba.rgb(x, y);
+        EXPECT_EQ(malos, 0) << "frame " << paso;
+    }
+    SDL_FreeSurface(s);
+}
+
 TEST(superficie_sdl, una_superficie_menor_que_la_imagen_muestra_su_centro) {
     const fotograma_de_prueba prueba;
     const maquina::fotograma& f = prueba.f;
