@@ -257,6 +257,11 @@ int main() {
                 entero[1].pared_ms / solo_envio[1], entero[2].pared_ms / solo_envio[2]);
     std::printf("| a fade (128 retraces), share of a core | %.1f %% | %.1f %% | %.1f %% |\n", fundido[0], fundido[1],
                 fundido[2]);
+    // Each retrace of the fade presents a whole frame; the rest is the wait itself.
+    const double pared_del_fundido_ms = 128 * 1000.0 / 60;
+    std::printf("| of which presenting its 128 whole frames | %.1f %% | %.1f %% | %.1f %% |\n",
+                100 * 128 * entero[0].cpu_ms / pared_del_fundido_ms, 100 * 128 * entero[1].cpu_ms / pared_del_fundido_ms,
+                100 * 128 * entero[2].cpu_ms / pared_del_fundido_ms);
     std::printf("| the same with the pointer moving | %.1f %% | %.1f %% | %.1f %% |\n", fundido_moviendo[0],
                 fundido_moviendo[1], fundido_moviendo[2]);
     return 0;
