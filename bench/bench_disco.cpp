@@ -21,12 +21,12 @@ fs::path prepara_unidad(int n, bool mayusculas = false) {
     std::string plantilla = (fs::temp_directory_path() / "bench-disco-XXXXXX").string();
     const fs::path c = ::mkdtemp(plantilla.data());
     for (int i = 0; i < n; ++i) {
-        const std::string nombre = (mayusculas ? "PIC" : "pic") + std::to_string(i) +
-                                   (mayusculas ? ".ICC" : ".icc");
-        std::ofstream(c / nombre, std::ios::binary)
-            << std::string(2048, '\x11');
+        const std::string nombre =
+            (mayusculas ? "PIC" : "pic") + std::to_string(i) + (mayusculas ? ".ICC" : ".icc");
+        std::ofstream(c / nombre, std::ios::binary) << std::string(2048, '\x11');
     }
-    for (int i = 0; i < 8; ++i) fs::create_directory(c / ("dir" + std::to_string(i)));
+    for (int i = 0; i < 8; ++i)
+        fs::create_directory(c / ("dir" + std::to_string(i)));
     ::setenv("QUORREL_C", c.c_str(), 1);
     ::unsetenv("QUORREL_A");
     maquina::reinicia_unidades();

@@ -46,7 +46,8 @@ fs::path prepara_etapas(int n) {
 // Runs the command to its end; the seconds it took.
 double ejecuta(const std::vector<std::string>& args) {
     std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const auto inicio = std::chrono::steady_clock::now();
     pid_t hijo = 0;
@@ -121,7 +122,8 @@ BENCHMARK(copia_pantalla)->Unit(benchmark::kMicrosecond);
 
 void dibuja_una_etapa(benchmark::State& estado) {
     en_proceso p;
-    for (auto _ : estado) benchmark::DoNotOptimize(etapas::dibuja_etapa(p.e, p.d, 1).pixeles.data());
+    for (auto _ : estado)
+        benchmark::DoNotOptimize(etapas::dibuja_etapa(p.e, p.d, 1).pixeles.data());
 }
 BENCHMARK(dibuja_una_etapa)->Unit(benchmark::kMicrosecond);
 

@@ -34,13 +34,15 @@ BENCHMARK(carga_paleta);
 
 void fundido_completo(benchmark::State& estado) {
     arranca();
-    for (auto _ : estado) desmaterializar();
+    for (auto _ : estado)
+        desmaterializar();
 }
 BENCHMARK(fundido_completo)->Unit(benchmark::kMicrosecond);
 
 void linea_biselada(benchmark::State& estado) {
     arranca();
-    for (auto _ : estado) linea(0, 100, ANCHO_PANTALLA - 1, 100, 0);
+    for (auto _ : estado)
+        linea(0, 100, ANCHO_PANTALLA - 1, 100, 0);
 }
 BENCHMARK(linea_biselada);
 

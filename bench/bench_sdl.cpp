@@ -81,7 +81,8 @@ BENCHMARK(BM_editor_ocioso)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRe
 // loaded at run time so the benchmark links nothing beyond the project.
 struct mano_x {
     using abre_t = void* (*)(const char*);
-    using mueve_t = int (*)(void*, unsigned long, unsigned long, int, int, unsigned, unsigned, int, int);
+    using mueve_t = int (*)(void*, unsigned long, unsigned long, int, int, unsigned, unsigned, int,
+                            int);
     using vacia_t = int (*)(void*);
     void* d = nullptr;
     mueve_t mueve = nullptr;
@@ -91,7 +92,8 @@ struct mano_x {
     bool abre(SDL_Window* w) {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(w, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+        if (SDL_GetWindowWMInfo(w, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+            return false;
         ventana = info.info.x11.window;
         void* xlib = dlopen("libX11.so.6", RTLD_NOW);
         if (xlib == nullptr) return false;

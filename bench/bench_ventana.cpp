@@ -2,8 +2,8 @@
 // both run alternately under a private Xvfb server: start to the first frame shown, peak RSS,
 // threads, idle CPU over 10 s; then what presenting costs the editor's machine in this process:
 // a full frame at scales 1, 2 and 4, a 32 x 32 change, and the share of a core a palette fade
-// (128 retraces) takes, alone and with the pointer moving all through it. Run it as build/bench/bench_ventana
-// (no display needed; it takes about two minutes).
+// (128 retraces) takes, alone and with the pointer moving all through it. Run it as
+// build/bench/bench_ventana (no display needed; it takes about two minutes).
 #include "bench/pantalla_de_prueba.h"
 #include "platform/dos.h"
 #include "platform/graficos.h"
@@ -33,8 +33,9 @@ using reloj = std::chrono::steady_clock;
 using prueba_x::proceso;
 using prueba_x::servidor_x;
 
-constexpr int VECES = 5;           // runs of each program that stay for the idle figures; medians are shown
-constexpr int VECES_ARRANQUE = 15; // runs of each program for the start-up figure alone (a noisy one)
+constexpr int VECES = 5; // runs of each program that stay for the idle figures; medians are shown
+constexpr int VECES_ARRANQUE =
+    15; // runs of each program for the start-up figure alone (a noisy one)
 constexpr int SEGUNDOS_OCIOSOS = 10;
 
 struct medida {
@@ -80,13 +81,15 @@ bool muestra_algo(Display* d, Window w, int x, int y) {
 
 // One run of `programa`: `titulo` is its window's, (x, y) a pixel its first frame shows in colour.
 // With `solo_arranque` it is closed as soon as its first frame shows.
-bool mide(servidor_x& x, const std::vector<std::string>& programa, const std::vector<std::string>& entorno,
-          const char* titulo, int px, int py, bool solo_arranque, medida& m) {
+bool mide(servidor_x& x, const std::vector<std::string>& programa,
+          const std::vector<std::string>& entorno, const char* titulo, int px, int py,
+          bool solo_arranque, medida& m) {
     proceso p;
     std::vector<std::string> poner = entorno;
     poner.push_back("DISPLAY=" + x.nombre);
     const auto t0 = reloj::now();
-    if (!p.arranca(programa, {"QUORREL_SCALE", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, poner)) return false;
+    if (!p.arranca(programa, {"QUORREL_SCALE", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, poner))
+        return false;
     Window w = 0;
     while (reloj::now() - t0 < std::chrono::seconds(10)) {
         if (w == 0) w = x.busca(DefaultRootWindow(x.d), titulo);
@@ -96,7 +99,8 @@ bool mide(servidor_x& x, const std::vector<std::string>& programa, const std::ve
     m.arranque_ms = std::chrono::duration<double, std::milli>(reloj::now() - t0).count();
     if (w == 0) return false;
     if (!solo_arranque) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // past the machine's first idle second
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(1500)); // past the machine's first idle second
         m.hilos = hilos(p.pid);
         const double cpu0 = ns_de_cpu(p.pid);
         const auto t1 = reloj::now();
@@ -124,7 +128,8 @@ double ms_de_cpu_de_este_hilo() {
 }
 
 struct presentacion {
-    double pared_ms, cpu_ms; // by the clock (the copy to the X server included, as SDL waits for it); of this thread
+    double pared_ms, cpu_ms; // by the clock (the copy to the X server included, as SDL waits for
+                             // it); of this thread
 };
 
 // What one present takes (medians of `veces`), what is changed before each being `cambia(i)`.
@@ -180,17 +185,21 @@ int main() {
     }
     // The sound device stays out of it: the editor opens one only for a tone.
     const std::vector<std::string> desnuda_env = {"SDL_AUDIODRIVER=dummy"};
-    const std::vector<std::string> editor_env = {"SDL_AUDIODRIVER=dummy", "QUORREL_VIDEO=sdl", "QUORREL_SCALE=1",
+    const std::vector<std::string> editor_env = {"SDL_AUDIODRIVER=dummy", "QUORREL_VIDEO=sdl",
+                                                 "QUORREL_SCALE=1",
                                                  std::string("QUORREL_C=") + QUORREL_PICTURES};
     std::vector<double> a[2], r[2], h[2], o[2];
     for (int vez = 0; vez < VECES_ARRANQUE; ++vez) {
         for (int cual = 0; cual < 2; ++cual) {
             const bool completa = vez < VECES;
             medida m;
-            const bool bien = cual == 0 ? mide(x, {VENTANA_DESNUDA_BIN}, desnuda_env, "Ventana desnuda", 630, 475, !completa, m)
-                                        : mide(x, {QUOREDIT_BIN}, editor_env, "Quorrel Editor 1.0", 630, 475, !completa, m);
+            const bool bien = cual == 0 ? mide(x, {VENTANA_DESNUDA_BIN}, desnuda_env,
+                                               "Ventana desnuda", 630, 475, !completa, m)
+                                        : mide(x, {QUOREDIT_BIN}, editor_env, "Quorrel Editor 1.0",
+                                               630, 475, !completa, m);
             if (!bien) {
-                std::fprintf(stderr, "bench_ventana: %s showed no window\n", cual == 0 ? "the bare window" : "the editor");
+                std::fprintf(stderr, "bench_ventana: %s showed no window\n",
+                             cual == 0 ? "the bare window" : "the editor");
                 return 1;
             }
             a[cual].push_back(m.arranque_ms);
@@ -200,16 +209,19 @@ int main() {
             o[cual].push_back(m.ocioso_pct);
         }
     }
-    std::printf("medians of %d runs (start-up: of %d), the two programs in turn, one Xvfb server, 640 x 480 windows\n\n",
+    std::printf("medians of %d runs (start-up: of %d), the two programs in turn, one Xvfb server, "
+                "640 x 480 windows\n\n",
                 VECES, VECES_ARRANQUE);
-    std::printf("| program | start to first frame | peak RSS | threads | idle CPU (%d s) |\n", SEGUNDOS_OCIOSOS);
+    std::printf("| program | start to first frame | peak RSS | threads | idle CPU (%d s) |\n",
+                SEGUNDOS_OCIOSOS);
     std::printf("|---|---|---|---|---|\n");
     const char* nombres[2] = {"bare SDL2 window", "the editor"};
     for (int cual = 0; cual < 2; ++cual)
-        std::printf("| %s | %.0f ms | %.1f MiB | %.0f | %.2f %% |\n", nombres[cual], mediana(a[cual]), mediana(r[cual]),
-                    mediana(h[cual]), mediana(o[cual]));
-    std::printf("| editor / bare | %.2f | %.2f | %+.0f | %+.2f points |\n\n", mediana(a[1]) / mediana(a[0]),
-                mediana(r[1]) / mediana(r[0]), mediana(h[1]) - mediana(h[0]), mediana(o[1]) - mediana(o[0]));
+        std::printf("| %s | %.0f ms | %.1f MiB | %.0f | %.2f %% |\n", nombres[cual],
+                    mediana(a[cual]), mediana(r[cual]), mediana(h[cual]), mediana(o[cual]));
+    std::printf("| editor / bare | %.2f | %.2f | %+.0f | %+.2f points |\n\n",
+                mediana(a[1]) / mediana(a[0]), mediana(r[1]) / mediana(r[0]),
+                mediana(h[1]) - mediana(h[0]), mediana(o[1]) - mediana(o[0]));
 
     // Presenting, in this process, on the same server.
     setenv("DISPLAY", x.nombre.c_str(), 1);
@@ -245,24 +257,27 @@ int main() {
         fundido[i] = fundido_pct(x.nombre, false);
         fundido_moviendo[i] = fundido_pct(x.nombre, true);
     }
-    std::printf("| full frame | %.2f ms | %.2f ms | %.2f ms |\n", entero[0].pared_ms, entero[1].pared_ms,
-                entero[2].pared_ms);
-    std::printf("| full frame, processor time in this process | %.2f ms | %.2f ms | %.2f ms |\n", entero[0].cpu_ms,
-                entero[1].cpu_ms, entero[2].cpu_ms);
-    std::printf("| 32 x 32 change | %.3f ms | %.3f ms | %.3f ms |\n", cuadro[0].pared_ms, cuadro[1].pared_ms,
-                cuadro[2].pared_ms);
-    std::printf("| baseline: the whole surface sent, nothing drawn | %.2f ms | %.2f ms | %.2f ms |\n", solo_envio[0],
-                solo_envio[1], solo_envio[2]);
-    std::printf("| full frame / baseline | %.2f | %.2f | %.2f |\n", entero[0].pared_ms / solo_envio[0],
-                entero[1].pared_ms / solo_envio[1], entero[2].pared_ms / solo_envio[2]);
-    std::printf("| a fade (128 retraces), share of a core | %.1f %% | %.1f %% | %.1f %% |\n", fundido[0], fundido[1],
-                fundido[2]);
+    std::printf("| full frame | %.2f ms | %.2f ms | %.2f ms |\n", entero[0].pared_ms,
+                entero[1].pared_ms, entero[2].pared_ms);
+    std::printf("| full frame, processor time in this process | %.2f ms | %.2f ms | %.2f ms |\n",
+                entero[0].cpu_ms, entero[1].cpu_ms, entero[2].cpu_ms);
+    std::printf("| 32 x 32 change | %.3f ms | %.3f ms | %.3f ms |\n", cuadro[0].pared_ms,
+                cuadro[1].pared_ms, cuadro[2].pared_ms);
+    std::printf(
+        "| baseline: the whole surface sent, nothing drawn | %.2f ms | %.2f ms | %.2f ms |\n",
+        solo_envio[0], solo_envio[1], solo_envio[2]);
+    std::printf("| full frame / baseline | %.2f | %.2f | %.2f |\n",
+                entero[0].pared_ms / solo_envio[0], entero[1].pared_ms / solo_envio[1],
+                entero[2].pared_ms / solo_envio[2]);
+    std::printf("| a fade (128 retraces), share of a core | %.1f %% | %.1f %% | %.1f %% |\n",
+                fundido[0], fundido[1], fundido[2]);
     // Each retrace of the fade presents a whole frame; the rest is the wait itself.
     const double pared_del_fundido_ms = 128 * 1000.0 / 60;
     std::printf("| of which presenting its 128 whole frames | %.1f %% | %.1f %% | %.1f %% |\n",
-                100 * 128 * entero[0].cpu_ms / pared_del_fundido_ms, 100 * 128 * entero[1].cpu_ms / pared_del_fundido_ms,
+                100 * 128 * entero[0].cpu_ms / pared_del_fundido_ms,
+                100 * 128 * entero[1].cpu_ms / pared_del_fundido_ms,
                 100 * 128 * entero[2].cpu_ms / pared_del_fundido_ms);
-    std::printf("| the same with the pointer moving | %.1f %% | %.1f %% | %.1f %% |\n", fundido_moviendo[0],
-                fundido_moviendo[1], fundido_moviendo[2]);
+    std::printf("| the same with the pointer moving | %.1f %% | %.1f %% | %.1f %% |\n",
+                fundido_moviendo[0], fundido_moviendo[1], fundido_moviendo[2]);
     return 0;
 }

@@ -40,7 +40,8 @@ const std::string& nombre_en_titulo() {
 } // namespace
 
 void marca_guardado() {
-    for (int k = 0; k < CELDAS; ++k) guardado[k] = arreglo[k].inttag2;
+    for (int k = 0; k < CELDAS; ++k)
+        guardado[k] = arreglo[k].inttag2;
     nombre_al_dia = false;
     refresca_titulo();
 }

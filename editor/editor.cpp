@@ -27,7 +27,7 @@ struct herramienta {
 
 // Slots 267 and 268 stay unplaced: the gap between x 292 and 380.
 constexpr herramienta BARRA[] = {
-    {260, 20, "hojas.icc", hojas},      {261, 60, "metal1.icc", metal},
+    {260, 20, "hojas.icc", hojas},       {261, 60, "metal1.icc", metal},
     {262, 100, "tabique1.icc", tabique}, {263, 140, "cerca.icc", cerca},
     {264, 180, "agua1.icc", agua},       {265, 220, "quor1-1.icc", quor},
     {266, 260, "cosa1-1.icc", cosas},    {269, 380, "borra.icc", borrador},
@@ -65,7 +65,9 @@ void dispone_panel() {
     panel.pulsado(0);
 }
 
-void pone_titulo() { outtextxy(10, 422, "Quorrel Editor 1.0"); }
+void pone_titulo() {
+    outtextxy(10, 422, "Quorrel Editor 1.0");
+}
 
 void dispone_herramientas() {
     for (const herramienta& h : BARRA) {
@@ -84,8 +86,8 @@ void dispone_rejilla() {
         b.forecolor(0);
         b.pulsado(2);
         b.inicializar(static_cast<std::int16_t>(x_de_columna(k / FILAS)),
-                      static_cast<std::int16_t>(y_de_fila(k % FILAS)), LADO_CELDA, LADO_CELDA,
-                      "", "ninguno", click);
+                      static_cast<std::int16_t>(y_de_fila(k % FILAS)), LADO_CELDA, LADO_CELDA, "",
+                      "ninguno", click);
         b.inttag = 1;
     }
 }
@@ -108,4 +110,6 @@ void bucle_principal() {
     } while (resp != 's');
 }
 
-char salir(cboton* /*me*/) { return 's'; }
+char salir(cboton* /*me*/) {
+    return 's';
+}

@@ -78,7 +78,8 @@ bool pide_nombre(char (&nombre)[sizeof nom_arch_open]) {
 } // namespace
 
 void etapa_de_rejilla(etapa& e) {
-    for (int k = 0; k < CELDAS; ++k) e.matriz[k % FILAS][k / FILAS] = arreglo[k].inttag2;
+    for (int k = 0; k < CELDAS; ++k)
+        e.matriz[k % FILAS][k / FILAS] = arreglo[k].inttag2;
 }
 
 char guarda(cboton* /*me*/) {
@@ -118,7 +119,8 @@ char nuevo(cboton* /*me*/) {
     }
     cierra_paso();
     for (auto& fila : mietapa.matriz) {
-        for (std::int16_t& entrada : fila) entrada = 0;
+        for (std::int16_t& entrada : fila)
+            entrada = 0;
     }
     marca_guardado();
     std::int16_t salida = 0; // how the field was left: of no interest here

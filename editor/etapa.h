@@ -22,8 +22,12 @@ struct etapa {
 constexpr int LADO_CELDA = 32;
 constexpr int ORIGEN_REJILLA = 2;
 constexpr int ALTO_AREA_REJILLA = 416;
-constexpr int x_de_columna(int c) { return ORIGEN_REJILLA + LADO_CELDA * c; }
-constexpr int y_de_fila(int r) { return ORIGEN_REJILLA + LADO_CELDA * r; }
+constexpr int x_de_columna(int c) {
+    return ORIGEN_REJILLA + LADO_CELDA * c;
+}
+constexpr int y_de_fila(int r) {
+    return ORIGEN_REJILLA + LADO_CELDA * r;
+}
 
 // The stage file's bytes: row r, column c at offset 40 r + 2 c, low byte first.
 void bytes_de_etapa(const etapa& e, unsigned char (&bytes)[BYTES_ETAPA]);
@@ -37,5 +41,5 @@ void etapa_de_rejilla(etapa& e);
 // Saves the grid to nom_arch_open; "z". When the stage has no name or one DOS cannot hold,
 // asks for one in the panel (Esc there saves nothing and keeps the old name).
 char guarda(cboton* me);
-char nuevo(cboton* me);  // clears the grid and the record, reads the new name; "d"
-char abrir(cboton* me);  // file picked in the file dialog: nom_arch_open = tag\caption; "s"
+char nuevo(cboton* me); // clears the grid and the record, reads the new name; "d"
+char abrir(cboton* me); // file picked in the file dialog: nom_arch_open = tag\caption; "s"

@@ -32,7 +32,9 @@ constexpr razon RAZONES[] = {
     {dos::escritura::fallo, "the write failed"},
 };
 
-void al_salir() { escribe_rescate(); }
+void al_salir() {
+    escribe_rescate();
+}
 
 } // namespace
 

@@ -35,7 +35,8 @@ inline const std::filesystem::path& carpeta_propia() {
     return carpeta;
 }
 
-inline void escribe(const std::filesystem::path& ruta, const std::uint8_t* datos, std::size_t largo) {
+inline void escribe(const std::filesystem::path& ruta, const std::uint8_t* datos,
+                    std::size_t largo) {
     std::ofstream(ruta, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(datos), static_cast<std::streamsize>(largo));
 }
@@ -82,7 +83,8 @@ inline std::vector<std::uint32_t> como_se_ve(const std::vector<std::uint8_t>& co
         return tabla;
     }();
     std::vector<std::uint32_t> vista(colores.size());
-    for (std::size_t i = 0; i < colores.size(); ++i) vista[i] = rgb[colores[i] & 15];
+    for (std::size_t i = 0; i < colores.size(); ++i)
+        vista[i] = rgb[colores[i] & 15];
     return vista;
 }
 

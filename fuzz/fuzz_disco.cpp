@@ -20,7 +20,8 @@ namespace {
 // Every entry under `raiz` by its path, links not followed, a file with its bytes.
 std::map<std::string, std::string> contenido(const fs::path& raiz) {
     std::map<std::string, std::string> todo;
-    for (auto it = fs::recursive_directory_iterator(raiz); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(raiz); it != fs::recursive_directory_iterator();
+         ++it) {
         std::string bytes;
         if (it->symlink_status().type() == fs::file_type::regular) {
             const std::vector<std::uint8_t> b = fuzz::lee(it->path());
@@ -68,7 +69,9 @@ void prepara(const fs::path& raiz) {
 
 void opera(char operacion, const std::string& ruta) {
     switch (operacion) {
-    case 'c': dos::chdir(ruta.c_str()); break;
+    case 'c':
+        dos::chdir(ruta.c_str());
+        break;
     case 'w':
         if (std::FILE* f = dos::fopen(ruta.c_str(), "wb")) {
             std::fputs("w", f);
@@ -78,8 +81,12 @@ void opera(char operacion, const std::string& ruta) {
     case 'r':
         if (std::FILE* f = dos::fopen(ruta.c_str(), "rb")) std::fclose(f);
         break;
-    case 'u': dos::unlink(ruta.c_str()); break;
-    case 's': dos::reemplaza_archivo(ruta.c_str(), "s", 1); break;
+    case 'u':
+        dos::unlink(ruta.c_str());
+        break;
+    case 's':
+        dos::reemplaza_archivo(ruta.c_str(), "s", 1);
+        break;
     case 'd':
         if (!ruta.empty()) dos::_chdrive(static_cast<unsigned char>(ruta[0]) % 27);
         break;
@@ -94,7 +101,8 @@ void opera(char operacion, const std::string& ruta) {
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -113,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
         opera(linea[0], linea.substr(1));
         char carpeta[dos::LARGO_CARPETA];
         if (dos::getcurdir(3, carpeta) == 0)
-            fuzz::exige(std::string(carpeta).size() <= 76, "the current folder outgrows its buffer");
+            fuzz::exige(std::string(carpeta).size() <= 76,
+                        "the current folder outgrows its buffer");
     }
 
     const std::map<std::string, std::string> despues = contenido(raiz);
@@ -121,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     for (const auto& [ruta, bytes] : antes)
         if (!en_c(ruta)) {
             const auto visto = despues.find(ruta);
-            fuzz::exige(visto != despues.end() && visto->second == bytes, "something outside drive C: changed");
+            fuzz::exige(visto != despues.end() && visto->second == bytes,
+                        "something outside drive C: changed");
         }
     for (const auto& [ruta, bytes] : despues) {
         if (antes.count(ruta) != 0) continue;

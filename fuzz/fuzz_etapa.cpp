@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     etapa esperada{};
     for (int k = 0; k < CELDAS; ++k) {
         const std::size_t pos = 2 * static_cast<std::size_t>(k);
-        const unsigned bajo = pos < largo ? datos[pos] : 0, alto = pos + 1 < largo ? datos[pos + 1] : 0;
+        const unsigned bajo = pos < largo ? datos[pos] : 0,
+                       alto = pos + 1 < largo ? datos[pos + 1] : 0;
         const auto codigo = static_cast<std::int16_t>(bajo | (alto << 8));
         char nombre[20];
         esperada.matriz[k / COLUMNAS][k % COLUMNAS] = icono_de_codigo(codigo, nombre) ? codigo : 0;
@@ -39,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     guarda(nullptr);
     unsigned char bytes[BYTES_ETAPA];
     bytes_de_etapa(esperada, bytes);
-    fuzz::exige(fuzz::lee(c / "ETAPA0.001") == std::vector<std::uint8_t>(bytes, bytes + BYTES_ETAPA),
+    fuzz::exige(fuzz::lee(c / "ETAPA0.001") ==
+                    std::vector<std::uint8_t>(bytes, bytes + BYTES_ETAPA),
                 "the stage saved again is not the codes it was opened with");
     return 0;
 }

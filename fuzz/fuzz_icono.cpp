@@ -9,11 +9,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     const std::filesystem::path& c = fuzz::carpeta_propia();
     fuzz::arranca(c);
     fuzz::como_se_ve({}); // the colour table is taken on a fresh screen
-    setfillstyle(1, 7); // a grey ground, so that a cell of colour 0 shows
+    setfillstyle(1, 7);   // a grey ground, so that a cell of colour 0 shows
     bar(0, 0, 639, 479);
     fuzz::escribe(c / "PRUEBA.ICC", datos, largo);
     constexpr int X = 620, Y = 100;
-    fuzz::exige(despliega_icono(X, Y, "prueba.icc") == 1, "an icon file that is there is not drawn");
+    fuzz::exige(despliega_icono(X, Y, "prueba.icc") == 1,
+                "an icon file that is there is not drawn");
 
     std::vector<std::uint8_t> esperada(640 * 480, 7);
     for (int i = 0; i < LADO_ICONO; ++i)
@@ -22,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
             if (pos + 1 >= largo || X + j >= 640) continue;
             const int valor = static_cast<std::int16_t>(datos[pos] | (datos[pos + 1] << 8));
             if (valor != TRANSPARENTE)
-                esperada[static_cast<std::size_t>(Y + i) * 640 + X + j] = static_cast<std::uint8_t>(valor & 15);
+                esperada[static_cast<std::size_t>(Y + i) * 640 + X + j] =
+                    static_cast<std::uint8_t>(valor & 15);
         }
-    fuzz::exige(fuzz::pantalla() == fuzz::como_se_ve(esperada), "the screen is not the icon drawn over the ground");
+    fuzz::exige(fuzz::pantalla() == fuzz::como_se_ve(esperada),
+                "the screen is not the icon drawn over the ground");
     return 0;
 }

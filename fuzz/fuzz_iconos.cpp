@@ -22,26 +22,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
         fuzz::escribe(ruta, archivo.data(), archivo.size());
         return ruta;
     };
-    const std::string otra_txt = (carpeta / "otra.txt").string(), otra_icc = (carpeta / "otra.icc").string();
-    const std::string otra_fcc = (carpeta / "otra.fcc").string(), otra_png = (carpeta / "otra.png").string();
+    const std::string otra_txt = (carpeta / "otra.txt").string(),
+                      otra_icc = (carpeta / "otra.icc").string();
+    const std::string otra_fcc = (carpeta / "otra.fcc").string(),
+                      otra_png = (carpeta / "otra.png").string();
     reg icono{}, otra{};
     switch (LECTOR) {
     case 0:
         if (!iconos::lee_fuente(entrada("fuente.txt"), icono).empty()) return 0;
-        fuzz::exige(iconos::escribe_fuente(otra_txt, icono).empty(), "a source read cannot be written");
+        fuzz::exige(iconos::escribe_fuente(otra_txt, icono).empty(),
+                    "a source read cannot be written");
         fuzz::exige(iconos::lee_fuente(otra_txt, otra).empty() && igual(icono, otra),
                     "a source written back reads as another picture");
         break;
     case 1:
         if (!iconos::lee_icc(entrada("icono.icc"), icono).empty()) return 0;
         fuzz::exige(iconos::escribe_icc(otra_icc, icono).empty(), "an icon read cannot be written");
-        fuzz::exige(fuzz::lee(otra_icc) == archivo, "an icon written back differs from the file read");
+        fuzz::exige(fuzz::lee(otra_icc) == archivo,
+                    "an icon written back differs from the file read");
         break;
     case 2: {
         std::vector<reg> glifos;
         if (!iconos::lee_fcc(entrada("fuente.fcc"), glifos).empty()) return 0;
         fuzz::exige(iconos::escribe_fcc(otra_fcc, glifos).empty(), "a font read cannot be written");
-        fuzz::exige(fuzz::lee(otra_fcc) == archivo, "a font written back differs from the file read");
+        fuzz::exige(fuzz::lee(otra_fcc) == archivo,
+                    "a font written back differs from the file read");
         break;
     }
     default:

@@ -19,9 +19,11 @@ void fondo(int desde, int hasta) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
-    const auto* cero = static_cast<const std::uint8_t*>(std::memchr(datos, 0, std::min<std::size_t>(largo, 9)));
+    const auto* cero =
+        static_cast<const std::uint8_t*>(std::memchr(datos, 0, std::min<std::size_t>(largo, 9)));
     if (cero == nullptr) return 0;
-    const std::string texto(reinterpret_cast<const char*>(datos), static_cast<std::size_t>(cero - datos));
+    const std::string texto(reinterpret_cast<const char*>(datos),
+                            static_cast<std::size_t>(cero - datos));
     const std::uint8_t* fuente = cero + 1;
     const std::size_t largo_fuente = largo - static_cast<std::size_t>(fuente - datos);
     const std::filesystem::path& c = fuzz::carpeta_propia();
@@ -29,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
 
     constexpr int X = 10, Y = 200;
     fuzz::arranca(c);
-    const std::vector<std::uint32_t> gris = fuzz::como_se_ve(std::vector<std::uint8_t>(640 * 480, 7));
+    const std::vector<std::uint32_t> gris =
+        fuzz::como_se_ve(std::vector<std::uint8_t>(640 * 480, 7));
     fondo(0, 479);
     fuzz::exige(decir(X, Y, texto.c_str(), "fuente.fcc") == 1, "a font that is there is not used");
     const std::vector<std::uint32_t> escrita = fuzz::pantalla();
@@ -48,12 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
         fondo(Y, Y + LADO_ICONO - 1);
         const int g = glifo_de(static_cast<unsigned char>(caracter));
         if (g != 0) {
-            const std::size_t desde = std::min(largo_fuente, static_cast<std::size_t>(g - 1) * BYTES_ICONO);
+            const std::size_t desde =
+                std::min(largo_fuente, static_cast<std::size_t>(g - 1) * BYTES_ICONO);
             const std::size_t hasta = std::min(largo_fuente, desde + BYTES_ICONO);
             fuzz::escribe(c / "GLIFO.ICC", fuente + desde, hasta - desde);
             despliega_icono(X, Y, "glifo.icc");
         }
-        fuzz::exige(fuzz::pantalla() == con_decir, "a glyph differs from its record drawn as an icon");
+        fuzz::exige(fuzz::pantalla() == con_decir,
+                    "a glyph differs from its record drawn as an icon");
     }
     return 0;
 }

@@ -34,15 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     const long ancho = static_cast<long>(right) - left + 1;
     if (ancho > 0)
         for (std::size_t k = 0; k < palabras; ++k) {
-            const long y = top + static_cast<long>(k) / ancho, x = left + static_cast<long>(k) % ancho;
+            const long y = top + static_cast<long>(k) / ancho,
+                       x = left + static_cast<long>(k) % ancho;
             if (y > bottom) break;
             if (x >= 0 && x < 640 && y >= 0 && y < 480)
                 esperada[static_cast<std::size_t>(y * 640 + x)] = datos[8 + 2 * k] & 15;
         }
     const std::vector<std::uint32_t> restaurada = fuzz::pantalla();
-    fuzz::exige(restaurada == fuzz::como_se_ve(esperada), "the restored screen is not the dump's words in place");
+    fuzz::exige(restaurada == fuzz::como_se_ve(esperada),
+                "the restored screen is not the dump's words in place");
 
-    if (left < 0 || top < 0 || right >= 640 || bottom >= 480 || left > right || top > bottom) return 0;
+    if (left < 0 || top < 0 || right >= 640 || bottom >= 480 || left > right || top > bottom)
+        return 0;
     salvapedazo(r[0], r[1], r[2], r[3], "otra.tmp");
     const std::vector<std::uint8_t> guardada = fuzz::lee(c / "OTRA.TMP");
     fuzz::exige(guardada.size() == 2 * static_cast<std::size_t>(ancho) * (bottom - top + 1),
@@ -52,8 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     borra_pedazo("otra.tmp");
     const std::vector<std::uint32_t> otra_vez = fuzz::pantalla();
     for (int y = top; y <= bottom; ++y) {
-        const std::size_t desde = static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(left);
-        fuzz::exige(std::equal(otra_vez.begin() + desde, otra_vez.begin() + desde + ancho, restaurada.begin() + desde),
+        const std::size_t desde =
+            static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(left);
+        fuzz::exige(std::equal(otra_vez.begin() + desde, otra_vez.begin() + desde + ancho,
+                               restaurada.begin() + desde),
                     "a dump saved and restored is not the same picture");
     }
     return 0;

@@ -64,7 +64,8 @@ bool indexa(const imagen& img, bool con_alfa, std::vector<std::uint8_t>& indices
         const std::uint32_t p = img.pixeles[i] & mascara;
         if (indice_ultimo == 256 || p != ultimo) {
             std::size_t n = 0;
-            while (n < colores.size() && colores[n] != p) ++n;
+            while (n < colores.size() && colores[n] != p)
+                ++n;
             if (n == colores.size()) {
                 if (n == 256) return false;
                 colores.push_back(p);
@@ -137,7 +138,8 @@ std::string lee_png(const std::string& ruta, imagen& img, const int* ancho, cons
         return falla(std::string("cannot read PNG: ") + imagen_png.message);
     const std::uint64_t w = imagen_png.width, h = imagen_png.height;
     const std::string tamano = std::to_string(w) + " x " + std::to_string(h);
-    if (ancho != nullptr && (w != static_cast<unsigned>(*ancho) || h != static_cast<unsigned>(*alto)))
+    if (ancho != nullptr &&
+        (w != static_cast<unsigned>(*ancho) || h != static_cast<unsigned>(*alto)))
         return falla("picture is " + tamano + ", not " + std::to_string(*ancho) + " x " +
                      std::to_string(*alto));
     if (h * ((w + 7) / 8) > MAXIMA_COMPRESION * bytes_archivo)

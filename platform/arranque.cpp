@@ -13,7 +13,8 @@ void maquina::arranca_desde_ajustes() {
     } else if (std::strcmp(video, "headless") == 0) {
         arranca_con(backend_sin_ventana(), sin_ventana::adelanta);
     } else {
-        std::fprintf(stderr, "QUORREL_VIDEO: unknown value '%s' (expected sdl or headless)\n", video);
+        std::fprintf(stderr, "QUORREL_VIDEO: unknown value '%s' (expected sdl or headless)\n",
+                     video);
         std::exit(2);
     }
 }

@@ -17,10 +17,11 @@ enum class lectura { raton, teclado, espera_tecla };
 
 // Input state the backend writes into. The machine clamps the pointer to the screen.
 struct entrada {
-    int x = 320, y = 240;              // pointer position in screen pixels
-    unsigned botones = 0;              // held now: bit 0 left, bit 1 right, bit 2 middle
-    unsigned pulsados = 0;             // pressed since the last mouse read (so a quick click is seen)
-    std::deque<unsigned char> teclas;  // DOS key codes waiting, extended keys as 0 then the scan code
+    int x = 320, y = 240;  // pointer position in screen pixels
+    unsigned botones = 0;  // held now: bit 0 left, bit 1 right, bit 2 middle
+    unsigned pulsados = 0; // pressed since the last mouse read (so a quick click is seen)
+    std::deque<unsigned char>
+        teclas; // DOS key codes waiting, extended keys as 0 then the scan code
 };
 
 // A rectangle of a picture, in the picture's own pixels.
@@ -43,8 +44,8 @@ extern const char* const dibujo_flecha[ALTO_FLECHA];
 struct fotograma {
     const std::uint8_t* numeros;
     std::uint32_t colores[16];
-    int ancho, alto;        // 640 x 480 in graphics mode, 640 x 400 in text mode
-    bool puntero;           // the pointer is visible: the backend draws the arrow over the picture
+    int ancho, alto; // 640 x 480 in graphics mode, 640 x 400 in text mode
+    bool puntero;    // the pointer is visible: the backend draws the arrow over the picture
     int puntero_x, puntero_y; // in screen pixels (640 x 480 in every mode)
     // Where this picture, arrow included, differs from the one presented before it: the
     // changed parts of the picture and the arrow's old and new places. A colour-table write

@@ -11,7 +11,8 @@ std::string lee_fuente_consola(std::vector<std::uint8_t>& bytes, std::string& ru
     if (f == nullptr) return ruta + ": cannot open the console font (package console-data)";
     std::uint8_t trozo[8192];
     int leidos;
-    while ((leidos = gzread(f, trozo, sizeof trozo)) > 0) bytes.insert(bytes.end(), trozo, trozo + leidos);
+    while ((leidos = gzread(f, trozo, sizeof trozo)) > 0)
+        bytes.insert(bytes.end(), trozo, trozo + leidos);
     gzclose(f);
     if (leidos < 0) return ruta + ": cannot read the console font";
     return {};

@@ -33,7 +33,8 @@ std::string carga_fuente_consola(fuente_consola& glifos) {
         return ruta + ": not a PSF font";
     }
     if (cuantos < 256 || d.size() < cabecera + 256 * glifo) return ruta + ": the font is cut short";
-    for (std::size_t i = 0; i < glifos.size(); ++i) glifos[i] = d[cabecera + i];
+    for (std::size_t i = 0; i < glifos.size(); ++i)
+        glifos[i] = d[cabecera + i];
     return {};
 }
 

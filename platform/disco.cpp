@@ -218,14 +218,16 @@ bool vigente(const std::string& carpeta_host, const struct stat& ahora) {
 }
 
 // The folder's listing; `hay` tells whether `ahora` holds what stat gave for it just before.
-const std::vector<entrada_host>& listado_de(const std::string& carpeta_host, bool hay, const struct stat& ahora) {
+const std::vector<entrada_host>& listado_de(const std::string& carpeta_host, bool hay,
+                                            const struct stat& ahora) {
     if (hay && vigente(carpeta_host, ahora)) return guardado.entradas;
     timespec leido{};
     ::clock_gettime(CLOCK_REALTIME, &leido);
     guardado.entradas = lee_carpeta(carpeta_host);
     struct stat despues {};
-    const bool quieta = hay && ::stat(carpeta_host.c_str(), &despues) == 0 && sin_cambios(ahora, despues) &&
-                        antes_de(ahora.st_mtim, leido) && antes_de(ahora.st_ctim, leido);
+    const bool quieta = hay && ::stat(carpeta_host.c_str(), &despues) == 0 &&
+                        sin_cambios(ahora, despues) && antes_de(ahora.st_mtim, leido) &&
+                        antes_de(ahora.st_ctim, leido);
     guardado.carpeta = quieta ? carpeta_host : std::string();
     guardado.st = ahora;
     return guardado.entradas;
@@ -251,8 +253,8 @@ bool examina(const unidad& u, const std::string& ruta_host, struct stat& st) {
     return ::stat(real, &st) == 0;
 }
 
-bool busca_en_carpeta(const std::string& carpeta_host, const struct stat& ahora, const std::string& nombre,
-                      std::string& ruta_host) {
+bool busca_en_carpeta(const std::string& carpeta_host, const struct stat& ahora,
+                      const std::string& nombre, std::string& ruta_host) {
     // A kept listing that still holds answers at once. Otherwise, of the host names that read
     // as `nombre` the upper-case one comes first in byte order: when it is there, the folder
     // need not be read.
@@ -262,19 +264,22 @@ bool busca_en_carpeta(const std::string& carpeta_host, const struct stat& ahora,
         if (::lstat(ruta_host.c_str(), &st) == 0) return true;
     }
     const std::vector<entrada_host>& todas = listado_de(carpeta_host, true, ahora);
-    const auto e = std::lower_bound(todas.begin(), todas.end(), nombre,
-                                    [](const entrada_host& a, const std::string& n) { return a.dos < n; });
+    const auto e =
+        std::lower_bound(todas.begin(), todas.end(), nombre,
+                         [](const entrada_host& a, const std::string& n) { return a.dos < n; });
     if (e == todas.end() || e->dos != nombre) return false;
     ruta_host = une(carpeta_host, e->host);
     return true;
 }
 
-bool resuelve_carpeta(const unidad& u, const std::vector<std::string>& partes, std::string& host, struct stat& st) {
+bool resuelve_carpeta(const unidad& u, const std::vector<std::string>& partes, std::string& host,
+                      struct stat& st) {
     host = u.raiz;
     if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     for (const std::string& p : partes) {
         std::string siguiente;
-        if (!busca_en_carpeta(host, st, p, siguiente) || !examina(u, siguiente, st) || !S_ISDIR(st.st_mode))
+        if (!busca_en_carpeta(host, st, p, siguiente) || !examina(u, siguiente, st) ||
+            !S_ISDIR(st.st_mode))
             return false;
         host = siguiente;
     }
@@ -558,7 +563,8 @@ bool ruta_completa(const char* ruta, char (&completa)[LARGO_COMPLETA], std::stri
     ruta_dos r;
     analiza_ruta(ruta, r);
     std::string texto = std::string(1, static_cast<char>('A' + r.unidad)) + ":";
-    for (const std::string& p : r.partes) texto += "\\" + p;
+    for (const std::string& p : r.partes)
+        texto += "\\" + p;
     copia_texto(completa, texto.c_str());
     host = d.host;
     return true;
@@ -614,7 +620,8 @@ escritura reemplaza_archivo_host(const char* ruta_host, const void* datos, std::
     } else {
         // A new file: its folder is found once, so the new file and the name are beside it.
         const std::size_t barra = objetivo.rfind('/');
-        const std::string carpeta = barra == std::string::npos ? "." : objetivo.substr(0, barra + 1);
+        const std::string carpeta =
+            barra == std::string::npos ? "." : objetivo.substr(0, barra + 1);
         char real[PATH_MAX];
         if (::realpath(carpeta.c_str(), real) == nullptr) return escritura::sin_unidad;
         objetivo = une(real, barra == std::string::npos ? objetivo : objetivo.substr(barra + 1));

@@ -61,13 +61,13 @@ namespace dos {
 
 // Why a whole-file write failed.
 enum class escritura {
-    bien,           // written
-    nombre_invalido,// an empty name or one DOS cannot hold
-    sin_unidad,     // the drive does not exist, or its folder is missing
-    es_carpeta,     // a folder has that name
-    solo_lectura,   // the file or its folder cannot be written
-    sin_espacio,    // the disk is full
-    fallo           // any other failure of the host
+    bien,            // written
+    nombre_invalido, // an empty name or one DOS cannot hold
+    sin_unidad,      // the drive does not exist, or its folder is missing
+    es_carpeta,      // a folder has that name
+    solo_lectura,    // the file or its folder cannot be written
+    sin_espacio,     // the disk is full
+    fallo            // any other failure of the host
 };
 
 // Writes a whole file safely: the bytes go to a new file in the same folder (unnamed until

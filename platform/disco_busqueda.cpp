@@ -55,7 +55,8 @@ bool once_de_patron(const std::string& patron, once& o) {
             if (patron[i] == '*') {
                 std::memset(campo + n, '?', ancho - n);
                 n = ancho;
-                while (i + 1 < patron.size() && patron[i + 1] != '.') ++i;
+                while (i + 1 < patron.size() && patron[i + 1] != '.')
+                    ++i;
                 continue;
             }
             if (n == ancho) return false;
@@ -104,7 +105,8 @@ find_t entrada(const std::string& nombre, const struct stat& st, bool carpeta) {
         // Exactly 16: the file dialog knows folders by that value alone.
         f.attrib = A_CARPETA;
     } else {
-        f.attrib = static_cast<std::uint8_t>(A_ARCHIVO | ((st.st_mode & S_IWUSR) ? 0 : A_SOLOLECTURA));
+        f.attrib =
+            static_cast<std::uint8_t>(A_ARCHIVO | ((st.st_mode & S_IWUSR) ? 0 : A_SOLOLECTURA));
         f.size = st.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(st.st_size);
     }
     return f;
@@ -115,7 +117,8 @@ unsigned busca(const char* texto, unsigned atributos, std::vector<find_t>& halla
     if (texto == nullptr || std::strlen(texto) > LARGO_RUTA) return NO_HAY_RUTA;
     const std::string patron(texto);
     std::size_t corte = patron.find_last_of("\\/");
-    if (corte == std::string::npos) corte = patron.size() >= 2 && patron[1] == ':' ? 1 : std::string::npos;
+    if (corte == std::string::npos)
+        corte = patron.size() >= 2 && patron[1] == ':' ? 1 : std::string::npos;
     const std::string carpeta = corte == std::string::npos ? "" : patron.substr(0, corte + 1);
     const std::string comodin = patron.substr(corte == std::string::npos ? 0 : corte + 1);
 
@@ -138,7 +141,8 @@ unsigned busca(const char* texto, unsigned atributos, std::vector<find_t>& halla
     if (con_carpetas && !r.partes.empty()) {
         std::string padre;
         const std::vector<std::string> arriba(r.partes.begin(), r.partes.end() - 1);
-        if (coincide(buscado, once_de_nombre("."))) halladas.push_back(entrada(".", de_la_carpeta, true));
+        if (coincide(buscado, once_de_nombre(".")))
+            halladas.push_back(entrada(".", de_la_carpeta, true));
         if (resuelve_carpeta(u, arriba, padre, st) && coincide(buscado, once_de_nombre("..")))
             halladas.push_back(entrada("..", st, true));
     }
@@ -167,12 +171,14 @@ std::uint32_t ultimo_numero = 0;
 
 std::uint32_t numero_de(const find_t* f) {
     std::uint32_t n = 0;
-    for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(f->reserved[i]);
+    for (int i = 3; i >= 0; --i)
+        n = (n << 8) | static_cast<unsigned char>(f->reserved[i]);
     return n;
 }
 
 void pon_numero(find_t* f, std::uint32_t n) {
-    for (int i = 0; i < 4; ++i) f->reserved[i] = static_cast<char>((n >> (8 * i)) & 0xFFu);
+    for (int i = 0; i < 4; ++i)
+        f->reserved[i] = static_cast<char>((n >> (8 * i)) & 0xFFu);
 }
 
 // Copies the next entry into `f`, keeping its reserved bytes; the search ends with its last.

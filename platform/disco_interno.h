@@ -59,11 +59,12 @@ bool examina(const unidad& u, const std::string& ruta_host, struct stat& st);
 
 // The host path of the folder that `partes` name from the drive's root, and what stat gives
 // for it; false when a part is missing or not a folder.
-bool resuelve_carpeta(const unidad& u, const std::vector<std::string>& partes, std::string& host, struct stat& st);
+bool resuelve_carpeta(const unidad& u, const std::vector<std::string>& partes, std::string& host,
+                      struct stat& st);
 
 // The host entry named `nombre` in the host folder, if there is one; `carpeta` is what stat
 // gave for that folder just before.
-bool busca_en_carpeta(const std::string& carpeta_host, const struct stat& carpeta, const std::string& nombre,
-                      std::string& ruta_host);
+bool busca_en_carpeta(const std::string& carpeta_host, const struct stat& carpeta,
+                      const std::string& nombre, std::string& ruta_host);
 
 } // namespace dos::interno

@@ -21,8 +21,9 @@ struct REGS {
 // Anything else leaves `salida` as a copy of `entrada`. Returns the resulting ax.
 int int86(int interrupcion, const REGS* entrada, REGS* salida);
 
-int kbhit();  // non-zero when a key is waiting
-int getch();  // takes one key code without echo, waiting for it; extended keys are 0, then the scan code
+int kbhit(); // non-zero when a key is waiting
+int getch(); // takes one key code without echo, waiting for it; extended keys are 0, then the scan
+             // code
 
 void delay(unsigned milisegundos); // the screen keeps being shown meanwhile
 void sound(unsigned hercios);      // starts a square wave on the speaker

@@ -12,8 +12,8 @@ using maquina::m;
 
 namespace {
 
-constexpr double ARRIBA = -12;     // the capitals' top line, the text's top
-constexpr double ABAJO = 16;       // the lowest descender
+constexpr double ARRIBA = -12; // the capitals' top line, the text's top
+constexpr double ABAJO = 16;   // the lowest descender
 constexpr double ALTO_MAYUSCULA = 21;
 constexpr double ANCHO_BLOQUE = 9 * ALTO_MAYUSCULA / 8; // 9 pixels at size 4
 constexpr unsigned char BLOQUE = 219;
@@ -24,7 +24,8 @@ double escala(int tamano) {
 
 double avance(unsigned char c) {
     if (c == BLOQUE) return ANCHO_BLOQUE;
-    const unsigned char dibujado = maquina::glifos_letra[c].existe ? c : static_cast<unsigned char>(' ');
+    const unsigned char dibujado =
+        maquina::glifos_letra[c].existe ? c : static_cast<unsigned char>(' ');
     const maquina::glifo_letra& g = maquina::glifos_letra[dibujado];
     return static_cast<double>(g.derecha - g.izquierda) / maquina::FINURA_LETRA;
 }
@@ -74,7 +75,8 @@ void trazos(const colocador& c, double u, unsigned char codigo) {
     bool pluma = false;
     int px = 0, py = 0;
     for (int i = 0; i < g.largo; ++i) {
-        const int gx = maquina::puntos_letra[(g.inicio + i) * 2], gy = maquina::puntos_letra[(g.inicio + i) * 2 + 1];
+        const int gx = maquina::puntos_letra[(g.inicio + i) * 2],
+                  gy = maquina::puntos_letra[(g.inicio + i) * 2 + 1];
         if (gx == -128) {
             pluma = false;
             continue;
@@ -105,7 +107,8 @@ void outtextxy(int x, int y, const char* texto) {
     if (texto == nullptr) return;
     maquina::estado& e = m();
     colocador c{x, y, escala(e.tamano), e.direccion == VERTICAL, 0};
-    for (const char* p = texto; *p; ++p) c.largo += avance(static_cast<unsigned char>(*p));
+    for (const char* p = texto; *p; ++p)
+        c.largo += avance(static_cast<unsigned char>(*p));
     double u = 0;
     for (const char* p = texto; *p; ++p) {
         const auto codigo = static_cast<unsigned char>(*p);

@@ -40,7 +40,8 @@ void instala_senales() {
     accion.sa_handler = anota_senal;
     sigemptyset(&accion.sa_mask);
     accion.sa_flags = SA_RESTART;
-    for (int senal : {SIGTERM, SIGHUP, SIGINT}) sigaction(senal, &accion, nullptr);
+    for (int senal : {SIGTERM, SIGHUP, SIGINT})
+        sigaction(senal, &accion, nullptr);
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
@@ -99,19 +100,27 @@ std::array<std::uint8_t, 768> dac_inicial() {
     auto vga = [&](int n, int r, int g, int b) {
         if (n >= 64) pon(n, r, g, b);
     };
-    for (int i = 0; i < 16; ++i) vga(16 + i, grises[i], grises[i], grises[i]);
+    for (int i = 0; i < 16; ++i)
+        vga(16 + i, grises[i], grises[i], grises[i]);
     int n = 32;
     for (const auto& intensidad : niveles)
         for (const auto& l : intensidad) {
             // Around the ring: blue, magenta, red, yellow, green, cyan, back to blue.
-            for (int i = 0; i <= 4; ++i) vga(n++, l[i], l[0], l[4]);
-            for (int i = 3; i >= 0; --i) vga(n++, l[4], l[0], l[i]);
-            for (int i = 1; i <= 4; ++i) vga(n++, l[4], l[i], l[0]);
-            for (int i = 3; i >= 0; --i) vga(n++, l[i], l[4], l[0]);
-            for (int i = 1; i <= 4; ++i) vga(n++, l[0], l[4], l[i]);
-            for (int i = 3; i >= 1; --i) vga(n++, l[0], l[i], l[4]);
+            for (int i = 0; i <= 4; ++i)
+                vga(n++, l[i], l[0], l[4]);
+            for (int i = 3; i >= 0; --i)
+                vga(n++, l[4], l[0], l[i]);
+            for (int i = 1; i <= 4; ++i)
+                vga(n++, l[4], l[i], l[0]);
+            for (int i = 3; i >= 0; --i)
+                vga(n++, l[i], l[4], l[0]);
+            for (int i = 1; i <= 4; ++i)
+                vga(n++, l[0], l[4], l[i]);
+            for (int i = 3; i >= 1; --i)
+                vga(n++, l[0], l[i], l[4]);
         }
-    for (; n < 256; ++n) vga(n, 0, 0, 0);
+    for (; n < 256; ++n)
+        vga(n, 0, 0, 0);
     return d;
 }
 
@@ -124,13 +133,16 @@ int entrada_de_color(int color) {
 namespace {
 
 std::uint32_t rgb_de_entrada(const std::array<std::uint8_t, 768>& dac, int n) {
-    auto ocho = [](std::uint8_t v) { return static_cast<std::uint32_t>(((v & 63) << 2) | ((v & 63) >> 4)); };
+    auto ocho = [](std::uint8_t v) {
+        return static_cast<std::uint32_t>(((v & 63) << 2) | ((v & 63) >> 4));
+    };
     return (ocho(dac[n * 3]) << 16) | (ocho(dac[n * 3 + 1]) << 8) | ocho(dac[n * 3 + 2]);
 }
 
 // The colour each of the 16 colour numbers shows now, 0x00RRGGBB.
 void colores_actuales(const estado& e, std::uint32_t colores[16]) {
-    for (int c = 0; c < 16; ++c) colores[c] = rgb_de_entrada(e.dac, entrada_de_color(c));
+    for (int c = 0; c < 16; ++c)
+        colores[c] = rgb_de_entrada(e.dac, entrada_de_color(c));
 }
 
 // Zone z of the text screen as colour numbers, drawn through the console font into `numeros`
@@ -143,7 +155,8 @@ void pinta_texto(const estado& e, std::uint8_t* numeros, const zona& z) {
             const celda& c = e.texto[(y / 16) * COLUMNAS_TEXTO + x / 8];
             const std::uint8_t* g = glifo_consola(c.caracter);
             const unsigned bits = g ? g[y % 16] : 0;
-            d[x] = static_cast<std::uint8_t>((bits & (0x80u >> (x % 8))) ? c.atributo & 15 : (c.atributo >> 4) & 7);
+            d[x] = static_cast<std::uint8_t>((bits & (0x80u >> (x % 8))) ? c.atributo & 15
+                                                                         : (c.atributo >> 4) & 7);
         }
     }
 }
@@ -168,7 +181,8 @@ void imagen_actual(std::vector<std::uint32_t>& rgb, int& ancho, int& alto) {
     std::uint32_t colores[16];
     colores_actuales(e, colores);
     rgb.resize(n);
-    for (std::size_t i = 0; i < n; ++i) rgb[i] = colores[numeros[i] & 15];
+    for (std::size_t i = 0; i < n; ++i)
+        rgb[i] = colores[numeros[i] & 15];
 }
 
 void junta_zonas(const cambios& c, int alto, std::vector<zona>& zonas) {
@@ -220,7 +234,9 @@ void hora_local(int& horas, int& minutos, int& segundos, int& centesimas) {
     std::time_t t = std::chrono::system_clock::to_time_t(ahora);
     std::tm local{};
     localtime_r(&t, &local);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ahora.time_since_epoch()).count() % 1000;
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(ahora.time_since_epoch()).count() %
+        1000;
     horas = local.tm_hour;
     minutos = local.tm_min;
     segundos = local.tm_sec;
@@ -251,13 +267,16 @@ void presenta_ahora(estado& e) {
     e.sucio.limpia();
     if (!e.grafico) {
         e.imagen_texto.resize(static_cast<std::size_t>(640) * ALTO_MODO_TEXTO);
-        for (const zona& z : e.zonas) pinta_texto(e, e.imagen_texto.data(), z);
+        for (const zona& z : e.zonas)
+            pinta_texto(e, e.imagen_texto.data(), z);
     }
     // The arrow's old place shows the picture again, its new one the arrow.
     const zona flecha = zona_de_flecha(f);
     const zona& antes = e.flecha_presentada;
-    if (flecha.x != antes.x || flecha.y != antes.y || flecha.ancho != antes.ancho || flecha.alto != antes.alto) {
-        if (antes.ancho > 0 && antes.alto > 0 && antes.y + antes.alto <= f.alto) e.zonas.push_back(antes);
+    if (flecha.x != antes.x || flecha.y != antes.y || flecha.ancho != antes.ancho ||
+        flecha.alto != antes.alto) {
+        if (antes.ancho > 0 && antes.alto > 0 && antes.y + antes.alto <= f.alto)
+            e.zonas.push_back(antes);
         if (flecha.ancho > 0 && flecha.alto > 0) e.zonas.push_back(flecha);
         e.flecha_presentada = flecha;
     }

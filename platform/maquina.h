@@ -13,11 +13,12 @@ namespace maquina {
 
 constexpr int COLUMNAS_TEXTO = 80;
 constexpr int FILAS_TEXTO = 25;
-constexpr int ANCHO_MODO_TEXTO = 640; // 80 cells of 8 pixels
-constexpr int ALTO_MODO_TEXTO = 400;  // 25 cells of 16 pixels
+constexpr int ANCHO_MODO_TEXTO = 640;             // 80 cells of 8 pixels
+constexpr int ALTO_MODO_TEXTO = 400;              // 25 cells of 16 pixels
 constexpr std::uint64_t MICROS_FOTOGRAMA = 16667; // 60 frames a second
 constexpr std::uint64_t MICROS_RETRAZO = 1000;    // vertical retrace at the start of each frame
-constexpr std::uint64_t MICROS_LECTURA_SEGUIDA = 200; // reads of 0x3DA closer than this are a busy wait
+constexpr std::uint64_t MICROS_LECTURA_SEGUIDA =
+    200; // reads of 0x3DA closer than this are a busy wait
 // An input read that finds nothing new sleeps this long at most; once the picture has not
 // changed for a second, longer (input still wakes it at once), so an idle program costs
 // next to nothing while a caret or a drag keeps its pace.
@@ -58,7 +59,7 @@ struct estado {
     std::array<std::uint8_t, 768> dac{}; // 256 entries of 6-bit red, green, blue
     unsigned dac_indice = 0, dac_componente = 0;
     std::uint64_t ultimo_tramo = ~std::uint64_t{0}; // the stretch of the last read of 0x3DA
-    std::uint64_t ultima_lectura_estado = 0;         // backend clock at that read
+    std::uint64_t ultima_lectura_estado = 0;        // backend clock at that read
 
     int contador_raton = -1; // the driver's cursor flag: 0 shown, below 0 hidden
     entrada in;
@@ -152,8 +153,8 @@ void sale_si_hay_senal();
 std::uint64_t reloj();
 
 // Text screen and console.
-void modo_texto();    // 80 x 25 text mode, cleared, cursor home
-void instala_consola(); // std::cout writes to the real standard output and to the console
+void modo_texto();            // 80 x 25 text mode, cleared, cursor home
+void instala_consola();       // std::cout writes to the real standard output and to the console
 void escribe_consola(char c); // at the text cursor, as a console does
 void carga_fuente_una_vez();
 const std::uint8_t* glifo_consola(unsigned char c); // 16 row bytes, or null without a font

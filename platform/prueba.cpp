@@ -37,7 +37,8 @@ void prueba::foto(const std::string& ruta_png) {
 namespace {
 
 const maquina::celda* celda_en(int columna, int fila) {
-    if (columna < 0 || fila < 0 || columna >= maquina::COLUMNAS_TEXTO || fila >= maquina::FILAS_TEXTO)
+    if (columna < 0 || fila < 0 || columna >= maquina::COLUMNAS_TEXTO ||
+        fila >= maquina::FILAS_TEXTO)
         return nullptr;
     return &maquina::m().texto[static_cast<std::size_t>(fila) * maquina::COLUMNAS_TEXTO + columna];
 }

@@ -21,10 +21,10 @@ struct tono {
 };
 const std::vector<tono>& tonos(); // every tone that has ended, in order
 
-std::uint64_t milisegundos();  // the virtual clock since arranca
-const std::string& titulo();   // the window title as the program last set it
+std::uint64_t milisegundos(); // the virtual clock since arranca
+const std::string& titulo();  // the window title as the program last set it
 bool puntero_visible();
-int ocultaciones();            // the pointer counter's hides outstanding (0: shown)
+int ocultaciones(); // the pointer counter's hides outstanding (0: shown)
 
 // What the screen shows now, without the pointer: 0x00RRGGBB, row by row, 640 x 480 in
 // graphics mode, 640 x 400 in text mode.

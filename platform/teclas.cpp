@@ -10,40 +10,23 @@ namespace maquina {
 namespace {
 
 constexpr tecla_dos tabla_teclas[] = {
-    {0x29, "Escape", 27, false, false},
-    {0x28, "Enter", 13, false, false},
-    {0x58, "NumpadEnter", 13, false, false},
-    {0x2A, "Backspace", 8, false, false},
-    {0x2B, "Tab", 9, false, false},
-    {0x52, "ArrowUp", 72, true, false},
-    {0x51, "ArrowDown", 80, true, false},
-    {0x50, "ArrowLeft", 75, true, false},
-    {0x4F, "ArrowRight", 77, true, false},
-    {0x4A, "Home", 71, true, false},
-    {0x4D, "End", 79, true, false},
-    {0x4B, "PageUp", 73, true, false},
-    {0x4E, "PageDown", 81, true, false},
-    {0x49, "Insert", 82, true, false},
-    {0x4C, "Delete", 83, true, false},
-    {0x3A, "F1", 59, true, false},
-    {0x3B, "F2", 60, true, false},
-    {0x3C, "F3", 61, true, false},
-    {0x3D, "F4", 62, true, false},
-    {0x3E, "F5", 63, true, false},
-    {0x3F, "F6", 64, true, false},
-    {0x40, "F7", 65, true, false},
-    {0x41, "F8", 66, true, false},
-    {0x42, "F9", 67, true, false},
-    {0x43, "F10", 68, true, false},
-    {0x60, "Numpad8", 72, true, true},
-    {0x5A, "Numpad2", 80, true, true},
-    {0x5C, "Numpad4", 75, true, true},
-    {0x5E, "Numpad6", 77, true, true},
-    {0x5F, "Numpad7", 71, true, true},
-    {0x59, "Numpad1", 79, true, true},
-    {0x61, "Numpad9", 73, true, true},
-    {0x5B, "Numpad3", 81, true, true},
-    {0x62, "Numpad0", 82, true, true},
+    {0x29, "Escape", 27, false, false},      {0x28, "Enter", 13, false, false},
+    {0x58, "NumpadEnter", 13, false, false}, {0x2A, "Backspace", 8, false, false},
+    {0x2B, "Tab", 9, false, false},          {0x52, "ArrowUp", 72, true, false},
+    {0x51, "ArrowDown", 80, true, false},    {0x50, "ArrowLeft", 75, true, false},
+    {0x4F, "ArrowRight", 77, true, false},   {0x4A, "Home", 71, true, false},
+    {0x4D, "End", 79, true, false},          {0x4B, "PageUp", 73, true, false},
+    {0x4E, "PageDown", 81, true, false},     {0x49, "Insert", 82, true, false},
+    {0x4C, "Delete", 83, true, false},       {0x3A, "F1", 59, true, false},
+    {0x3B, "F2", 60, true, false},           {0x3C, "F3", 61, true, false},
+    {0x3D, "F4", 62, true, false},           {0x3E, "F5", 63, true, false},
+    {0x3F, "F6", 64, true, false},           {0x40, "F7", 65, true, false},
+    {0x41, "F8", 66, true, false},           {0x42, "F9", 67, true, false},
+    {0x43, "F10", 68, true, false},          {0x60, "Numpad8", 72, true, true},
+    {0x5A, "Numpad2", 80, true, true},       {0x5C, "Numpad4", 75, true, true},
+    {0x5E, "Numpad6", 77, true, true},       {0x5F, "Numpad7", 71, true, true},
+    {0x59, "Numpad1", 79, true, true},       {0x61, "Numpad9", 73, true, true},
+    {0x5B, "Numpad3", 81, true, true},       {0x62, "Numpad0", 82, true, true},
     {0x63, "NumpadDecimal", 83, true, true},
 };
 
@@ -135,7 +118,6 @@ void traduce_texto(const char* utf8, std::deque<unsigned char>& teclas) {
         if (codigo >= 0) teclas.push_back(static_cast<unsigned char>(codigo));
     }
 }
-
 
 bool traduce_tecla_pagina(const char* nombre, const char* texto, bool control, bool meta,
                           std::deque<unsigned char>& teclas) {

@@ -7,11 +7,11 @@
 namespace maquina {
 
 struct tecla_dos {
-    unsigned uso;          // USB keyboard usage (SDL's scan codes are these numbers)
-    const char* nombre;    // the browser's name of the key (KeyboardEvent.code)
-    unsigned char codigo;  // the character, or the scan code of an extended key
-    bool extendida;        // arrives as 0, then `codigo`
-    bool sin_bloq_num;     // keypad key that acts only with Num Lock off (with it on, it types a digit)
+    unsigned uso;         // USB keyboard usage (SDL's scan codes are these numbers)
+    const char* nombre;   // the browser's name of the key (KeyboardEvent.code)
+    unsigned char codigo; // the character, or the scan code of an extended key
+    bool extendida;       // arrives as 0, then `codigo`
+    bool sin_bloq_num; // keypad key that acts only with Num Lock off (with it on, it types a digit)
 };
 
 // The key of the table with that usage or name; null for every other key.

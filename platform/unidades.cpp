@@ -40,7 +40,8 @@ tabla lee_ajustes() {
     // An empty setting counts as unset, as shells write an unset one.
     t.unidades[dos::interno::UNIDAD_C] =
         unidad{carpeta_de("QUORREL_C", c != nullptr && *c != '\0' ? c : "."), {}};
-    if (a != nullptr && *a != '\0') t.unidades[dos::interno::UNIDAD_A] = unidad{carpeta_de("QUORREL_A", a), {}};
+    if (a != nullptr && *a != '\0')
+        t.unidades[dos::interno::UNIDAD_A] = unidad{carpeta_de("QUORREL_A", a), {}};
     return t;
 }
 
@@ -53,9 +54,13 @@ tabla& t() {
 
 namespace maquina {
 
-void reinicia_unidades() { t() = lee_ajustes(); }
+void reinicia_unidades() {
+    t() = lee_ajustes();
+}
 
-std::string carpeta_c() { return t().unidades[dos::interno::UNIDAD_C]->raiz; }
+std::string carpeta_c() {
+    return t().unidades[dos::interno::UNIDAD_C]->raiz;
+}
 
 } // namespace maquina
 
@@ -67,7 +72,9 @@ unidad* unidad_de(int numero) {
     return u ? &*u : nullptr;
 }
 
-int unidad_actual() { return t().actual; }
+int unidad_actual() {
+    return t().actual;
+}
 
 void pon_unidad_actual(int numero) {
     if (unidad_de(numero) != nullptr) t().actual = numero;
@@ -77,9 +84,13 @@ void pon_unidad_actual(int numero) {
 
 namespace dos {
 
-int getdisk() { return interno::unidad_actual(); }
+int getdisk() {
+    return interno::unidad_actual();
+}
 
-void setdisk(int drive) { interno::pon_unidad_actual(drive); }
+void setdisk(int drive) {
+    interno::pon_unidad_actual(drive);
+}
 
 int _chdrive(int drive) {
     if (interno::unidad_de(drive - 1) == nullptr) return -1;

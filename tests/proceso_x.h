@@ -37,16 +37,20 @@ struct proceso {
         for (char** e = environ; *e != nullptr; ++e) {
             std::string v = *e;
             bool fuera = false;
-            for (const std::string& q : quitar) fuera = fuera || v.compare(0, q.size() + 1, q + "=") == 0;
-            for (const std::string& p : poner) fuera = fuera || v.compare(0, p.find('=') + 1, p, 0, p.find('=') + 1) == 0;
+            for (const std::string& q : quitar)
+                fuera = fuera || v.compare(0, q.size() + 1, q + "=") == 0;
+            for (const std::string& p : poner)
+                fuera = fuera || v.compare(0, p.find('=') + 1, p, 0, p.find('=') + 1) == 0;
             if (!fuera) entorno.push_back(v);
         }
         entorno.insert(entorno.end(), poner.begin(), poner.end());
         std::vector<char*> env, argv;
-        for (std::string& v : entorno) env.push_back(v.data());
+        for (std::string& v : entorno)
+            env.push_back(v.data());
         env.push_back(nullptr);
         std::vector<std::string> args = argumentos;
-        for (std::string& a : args) argv.push_back(a.data());
+        for (std::string& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         int tubo_salida[2], tubo_errores[2];
         if (pipe(tubo_salida) != 0 || pipe(tubo_errores) != 0) return false;
@@ -97,7 +101,8 @@ struct proceso {
                 consumido = fin_linea + 1;
                 if (linea.compare(0, prefijo.size(), prefijo) == 0) return linea;
             }
-            auto queda = std::chrono::duration_cast<std::chrono::milliseconds>(fin - std::chrono::steady_clock::now());
+            auto queda = std::chrono::duration_cast<std::chrono::milliseconds>(
+                fin - std::chrono::steady_clock::now());
             if (queda.count() <= 0 || !lee(static_cast<int>(queda.count()))) return "";
         }
     }
@@ -133,7 +138,9 @@ struct proceso {
     }
 };
 
-inline int ignora_errores_x(Display*, XErrorEvent*) { return 0; } // windows may vanish while we look
+inline int ignora_errores_x(Display*, XErrorEvent*) {
+    return 0;
+} // windows may vanish while we look
 
 // A private X server of the given size, on a display number it picks itself.
 struct servidor_x {
@@ -144,7 +151,9 @@ struct servidor_x {
     bool arranca(int ancho, int alto) {
         std::string pantalla = std::to_string(ancho) + "x" + std::to_string(alto) + "x24";
         // -displayfd 1: the server writes the display number it took on its standard output.
-        if (!xvfb.arranca({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", pantalla, "-nolisten", "tcp"}, {}, {}, true))
+        if (!xvfb.arranca(
+                {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", pantalla, "-nolisten", "tcp"},
+                {}, {}, true))
             return false;
         std::string numero = xvfb.espera_linea("", 10000);
         if (numero.empty()) return false;
@@ -173,7 +182,8 @@ struct servidor_x {
         unsigned n = 0;
         Window hallada = 0;
         if (XQueryTree(d, w, &raiz, &padre, &hijas, &n) != 0) {
-            for (unsigned i = 0; i < n && hallada == 0; ++i) hallada = busca(hijas[i], titulo);
+            for (unsigned i = 0; i < n && hallada == 0; ++i)
+                hallada = busca(hijas[i], titulo);
             if (hijas != nullptr) XFree(hijas);
         }
         return hallada;
@@ -185,7 +195,8 @@ struct servidor_x {
         while (std::chrono::steady_clock::now() < fin) {
             Window w = busca(DefaultRootWindow(d), titulo);
             XWindowAttributes a;
-            if (w != 0 && XGetWindowAttributes(d, w, &a) != 0 && a.map_state == IsViewable) return w;
+            if (w != 0 && XGetWindowAttributes(d, w, &a) != 0 && a.map_state == IsViewable)
+                return w;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return 0;

@@ -24,8 +24,14 @@ class Boton : public ::testing::Test {
 };
 
 int llamadas = 0;
-char accion_z(cboton*) { ++llamadas; return 'z'; }
-char accion_c(cboton*) { ++llamadas; return 'c'; }
+char accion_z(cboton*) {
+    ++llamadas;
+    return 'z';
+}
+char accion_c(cboton*) {
+    ++llamadas;
+    return 'c';
+}
 
 TEST_F(Boton, ConstructorNumbersAndGivesTheDefaults) {
     const std::int16_t guardado = classconta;
@@ -89,8 +95,7 @@ struct caso_bisel {
 
 TEST_F(Boton, BevelColoursFollowValor) {
     const caso_bisel casos[] = {
-        {-1, 0, 15, 8}, {-1, 1, 8, 15}, {-1, 2, 5, 5},
-        {-1, 3, 0, 0},  {1, 3, 8, 15},  {0, 9, 15, 8},
+        {-1, 0, 15, 8}, {-1, 1, 8, 15}, {-1, 2, 5, 5}, {-1, 3, 0, 0}, {1, 3, 8, 15}, {0, 9, 15, 8},
     };
     for (const caso_bisel& caso : casos) {
         SCOPED_TRACE(testing::Message() << "antes " << caso.antes << " valor " << caso.valor);
@@ -147,8 +152,8 @@ TEST_F(Boton, CaptionIsPlacedOnTheEightByTenEstimateAndCutToTheButton) {
         {20, 40, "ABCDE", -10, 15, true, 1},
     };
     for (const caso_caption& caso : casos) {
-        SCOPED_TRACE(testing::Message() << caso.caption << " in " << caso.ancho << " x " << caso.alto
-                                        << (caso.inttag ? ", plain" : ""));
+        SCOPED_TRACE(testing::Message() << caso.caption << " in " << caso.ancho << " x "
+                                        << caso.alto << (caso.inttag ? ", plain" : ""));
         ayuda::arranca_grafico("");
         const int x1 = 200, y1 = 100;
         const auto referencia =
@@ -184,8 +189,8 @@ TEST_F(Boton, LeadingUnderscoreDrawsARuleAndHidesTheFirstCharacter) {
 
 TEST_F(Boton, StartPanelCaptionDrawsTheBannerAndNoCaption) {
     const int x1 = 50, y1 = 20, ancho = 200, alto = 300;
-    const auto banner = ayuda::texto_de_referencia(x1, y1 + alto - 250, "Vantoric Corporation 99",
-                                                   2, 1, 5, 15);
+    const auto banner =
+        ayuda::texto_de_referencia(x1, y1 + alto - 250, "Vantoric Corporation 99", 2, 1, 5, 15);
     ASSERT_FALSE(banner.empty());
     // The outline is drawn after the banner, in the flat button's back colour.
     std::set<punto> visible;
@@ -230,7 +235,8 @@ TEST_F(Boton, IconPlaceFollowsIconposAndTheCaptionLiesOverIt) {
     EXPECT_EQ(getpixel(331, 331), 3u);
     EXPECT_EQ(getpixel(332, 300), 15u); // the top edge past the icon
     bool texto_sobre_icono = false;
-    for (const punto& p : referencia) texto_sobre_icono |= p.first <= 331 && p.second <= 331;
+    for (const punto& p : referencia)
+        texto_sobre_icono |= p.first <= 331 && p.second <= 331;
     EXPECT_TRUE(texto_sobre_icono) << "the case does not test the order";
 }
 
@@ -250,7 +256,8 @@ TEST_F(Boton, EverythingDrawnLiesInTheButtonsZone) {
         {"icon near the right edge hangs below", 100, 100, 40, 20, 0, 0, "Hola", true},
         {"icon near the right edge hangs out left", 100, 100, 10, 10, 0, 0, "", true},
         {"a long caption is cut", 100, 100, 60, 40, 1, 0, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWW", false},
-        {"centred and cut on both sides", 100, 100, 60, 40, 0, 0, "MMMMMMMMMMMMMMMMMMMMMMMMMMMMM", false},
+        {"centred and cut on both sides", 100, 100, 60, 40, 0, 0, "MMMMMMMMMMMMMMMMMMMMMMMMMMMMM",
+         false},
         {"a rule above", 100, 100, 60, 40, 1, 0, "_Regla", true},
         {"the banner", 100, 20, 200, 300, 0, 0, "inicio&", false},
         {"a plain surface", 100, 100, 20, 10, 1, 1, "WWWWWWWW", true},
@@ -286,7 +293,7 @@ struct caso_cabe {
 
 TEST_F(Boton, TheProgramsCaptionsAndTheWidestNamesFitTheirButtons) {
     std::vector<caso_cabe> casos = {
-        {85, 20, "Siguiente"}, {85, 20, "Atras"}, {100, 16, "Disco Duro"},
+        {85, 20, "Siguiente"},       {85, 20, "Atras"},     {100, 16, "Disco Duro"},
         {100, 16, "Disco de 3\xAB"}, {90, 35, "  ACEPTAR"}, {90, 35, "  CANCELAR"},
         {90, 35, "  Detalles"},
     };
@@ -298,13 +305,14 @@ TEST_F(Boton, TheProgramsCaptionsAndTheWidestNamesFitTheirButtons) {
         if (ch != '_') casos.push_back({100, 20, std::string(8, ch) + "." + std::string(3, ch)});
     for (const char* ancha : {"M", "W", "@", "%"})
         for (char ch : nombre_dos)
-            casos.push_back({100, 20, std::string(8, ancha[0]) + "." + std::string(2, ancha[0]) + ch});
+            casos.push_back(
+                {100, 20, std::string(8, ancha[0]) + "." + std::string(2, ancha[0]) + ch});
     for (const caso_cabe& c : casos) {
         SCOPED_TRACE(c.caption);
         ayuda::arranca_grafico("");
         const int x1 = 200, y1 = 100;
-        const auto entero = ayuda::texto_de_referencia(x1 + 25, y1 + c.alto / 2 - 5,
-                                                       c.caption.c_str(), 2, 0, 4, 4);
+        const auto entero =
+            ayuda::texto_de_referencia(x1 + 25, y1 + c.alto / 2 - 5, c.caption.c_str(), 2, 0, 4, 4);
         cboton b;
         b.iconpos(1);
         b.forecolor(4);
@@ -319,9 +327,8 @@ TEST_F(Boton, IconCellsOfSeventeenAreTransparent) {
     setfillstyle(RELLENO_SOLIDO, 9);
     bar(0, 0, 100, 100);
     // A diagonal of 0, the rest transparent except one cell of 12 at row 3, column 5.
-    ayuda::escribe_icono(en_c("diag.icc"), [](int r, int c) {
-        return r == c ? 0 : (r == 3 && c == 5 ? 12 : 17);
-    });
+    ayuda::escribe_icono(en_c("diag.icc"),
+                         [](int r, int c) { return r == c ? 0 : (r == 3 && c == 5 ? 12 : 17); });
     EXPECT_EQ(despliega_icono(10, 20, "diag.icc"), 1);
     for (int r = 0; r < 32; ++r)
         for (int c = 0; c < 32; ++c) {
@@ -343,11 +350,12 @@ TEST_F(Boton, ShortAndLongIconFilesDrawOnlyTheirFirstWholeCells) {
         ayuda::arranca_grafico("");
         setfillstyle(RELLENO_SOLIDO, 9);
         bar(0, 0, 40, 40);
-        ayuda::escribe_icono(en_c("corto.icc"), [](int, int) { return 2; },
-                             std::min<std::size_t>(largo, 2048));
+        ayuda::escribe_icono(
+            en_c("corto.icc"), [](int, int) { return 2; }, std::min<std::size_t>(largo, 2048));
         if (largo > 2048) { // a tail that would paint another colour if it were read
             std::ofstream f(en_c("corto.icc"), std::ios::binary | std::ios::app);
-            for (std::size_t i = 2048; i < largo; ++i) f.put(5);
+            for (std::size_t i = 2048; i < largo; ++i)
+                f.put(5);
         }
         EXPECT_EQ(despliega_icono(0, 0, "corto.icc"), 1);
         const std::size_t enteras = std::min<std::size_t>(largo, 2048) / 2;
@@ -402,7 +410,7 @@ TEST_F(Boton, SecondLongInicializarOnlyReplacesTheAction) {
 TEST_F(Boton, ShortInicializarMakesAButtonWithoutAction) {
     cboton b;
     b.inicializar(10, 10, 50, 20);
-    b.inicializar(100, 100, 5, 5); // already placed: nothing at all
+    b.inicializar(100, 100, 5, 5);                           // already placed: nothing at all
     b.inicializar(100, 100, 5, 5, "X", "ninguno", accion_z); // stores the action only
     EXPECT_EQ(b.coord.x2, 60);
     EXPECT_EQ(b.coord.y2, 30);

@@ -24,7 +24,8 @@ class Cambios : public ::testing::Test {
     // A fresh machine with an empty, unnamed grid as the editor starts it.
     static void arranca(const std::string& guion) {
         ayuda::arranca_grafico(guion);
-        for (int k = 0; k < CELDAS; ++k) arreglo[k].inttag2 = 0;
+        for (int k = 0; k < CELDAS; ++k)
+            arreglo[k].inttag2 = 0;
         nom_arch_open[0] = '\0';
         mietapa = etapa{};
         dispone_pantalla();
@@ -72,7 +73,8 @@ TEST_F(Cambios, OpenedAndNewStagesAreUnchangedUntilPainted) {
     fs::create_directory(c_.ruta() / "sub");
     {
         std::ofstream f(c_.ruta() / "sub" / "etapa2.001", std::ios::binary);
-        for (int k = 0; k < CELDAS; ++k) f.write("\x01\x00", 2); // leaves everywhere
+        for (int k = 0; k < CELDAS; ++k)
+            f.write("\x01\x00", 2); // leaves everywhere
     }
     // The dialog lists the folder SUB first; inside it ".", ".." and then the file.
     arranca("click 70 75\nclick 70 119\n");

@@ -245,7 +245,8 @@ TEST_F(Dialogo, TheCounterReadsExactlyItsCountAfterEveryMove) {
     corre(guion, "F*.*");
     for (int y = 0; y < ALTO_PANTALLA; ++y)
         for (int x = 0; x < ANCHO_PANTALLA; ++x)
-            ASSERT_EQ(getpixel(x, y), ayuda::ajedrez(x, y)) << "every pixel back, " << x << "," << y;
+            ASSERT_EQ(getpixel(x, y), ayuda::ajedrez(x, y))
+                << "every pixel back, " << x << "," << y;
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(carpetas[k].carpeta);
         const ayuda::foto f(fotos[k]);
@@ -273,13 +274,15 @@ TEST_F(Dialogo, ALongPathLineStaysInTheEntryAreaAndGoesWhenItShortens) {
     const fs::path foto_larga = c / "larga.png", foto_corta = c / "corta.png";
     // The root lists MMMMMMMM in slot 0; below it slot 2 is the next folder, slot 1 is "..".
     std::string guion = clic_en_entrada(0);
-    for (int k = 1; k < 9; ++k) guion += clic_en_entrada(2);
+    for (int k = 1; k < 9; ++k)
+        guion += clic_en_entrada(2);
     guion += "shot " + foto_larga.string() + "\n" + clic_en_entrada(1) + "shot " +
              foto_corta.string() + "\nkey esc\n";
     corre(guion, patron);
     for (int y = 0; y < ALTO_PANTALLA; ++y)
         for (int x = 0; x < ANCHO_PANTALLA; ++x)
-            ASSERT_EQ(getpixel(x, y), ayuda::ajedrez(x, y)) << "every pixel back, " << x << "," << y;
+            ASSERT_EQ(getpixel(x, y), ayuda::ajedrez(x, y))
+                << "every pixel back, " << x << "," << y;
 
     const struct {
         const fs::path& foto;
@@ -305,7 +308,8 @@ TEST_F(Dialogo, ALongPathLineStaysInTheEntryAreaAndGoesWhenItShortens) {
 TEST_F(Dialogo, TheWidestNamesStayWholeInsideTheirEntries) {
     const char* const nombres[] = {"%%%%%%%%.%%%", "@@@@@@@@.@@@", "MMMMMMMM.MMM", "WWWWWWWW.WWW"};
     fs::create_directory(c / "NOMBRES");
-    for (const char* n : nombres) std::ofstream(c / "NOMBRES" / n) << "x";
+    for (const char* n : nombres)
+        std::ofstream(c / "NOMBRES" / n) << "x";
     const fs::path foto = c / "nombres.png";
     // In NOMBRES: ".", "..", then the four names in slots 2 to 5; the pointer rests on slot 3.
     corre(clic_en_entrada(0) + "move 70 141\nshot " + foto.string() + "\nkey esc\n", "*.*");

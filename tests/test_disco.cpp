@@ -50,7 +50,8 @@ std::string lee(const fs::path& p) {
 // The host names in a folder, sorted.
 std::vector<std::string> nombres(const fs::path& carpeta) {
     std::vector<std::string> v;
-    for (const auto& e : fs::directory_iterator(carpeta)) v.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(carpeta))
+        v.push_back(e.path().filename().string());
     std::sort(v.begin(), v.end());
     return v;
 }
@@ -59,7 +60,8 @@ std::vector<std::string> nombres(const fs::path& carpeta) {
 std::vector<std::string> busca(const char* patron, unsigned atributos) {
     std::vector<std::string> v;
     dos::find_t f;
-    for (unsigned r = dos::_dos_findfirst(patron, atributos, &f); r == 0; r = dos::_dos_findnext(&f))
+    for (unsigned r = dos::_dos_findfirst(patron, atributos, &f); r == 0;
+         r = dos::_dos_findnext(&f))
         v.push_back(std::string(f.name) + " " + std::to_string(f.attrib));
     return v;
 }
@@ -68,7 +70,8 @@ std::string lee_dos(const char* ruta) {
     std::FILE* f = dos::fopen(ruta, "rb");
     if (f == nullptr) return "<null>";
     std::string s;
-    for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) s += static_cast<char>(c);
+    for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f))
+        s += static_cast<char>(c);
     std::fclose(f);
     return s;
 }
@@ -89,7 +92,8 @@ class Disco : public ::testing::Test {
         maquina::reinicia_unidades();
     }
     void TearDown() override {
-        for (const fs::path& p : {c, a, fuera}) fs::remove_all(p);
+        for (const fs::path& p : {c, a, fuera})
+            fs::remove_all(p);
     }
     void con_unidad_a() {
         ::setenv("QUORREL_A", a.c_str(), 1);
@@ -109,7 +113,11 @@ TEST_F(Disco, NombresQueDosNoAdmiteSeRechazanSinCrearNada) {
         {"etapa2.001", dos::escritura::bien, "ETAPA2.001"},
         {"#escape", dos::escritura::bien, "#ESCAPE"},
         {"C:\\A-B_C.X", dos::escritura::bien, "A-B_C.X"},
-        {"\xA5" "ANDU.001", dos::escritura::bien, "\xC3\x91" "ANDU.001"},
+        {"\xA5"
+         "ANDU.001",
+         dos::escritura::bien,
+         "\xC3\x91"
+         "ANDU.001"},
         {"", dos::escritura::nombre_invalido, nullptr},
         {"ETAPA3 ", dos::escritura::bien, "ETAPA3"}, // blanks that pad a name mean nothing
         {"AB  .TX ", dos::escritura::bien, "AB.TX"},
@@ -124,7 +132,9 @@ TEST_F(Disco, NombresQueDosNoAdmiteSeRechazanSinCrearNada) {
         {"X?Y", dos::escritura::nombre_invalido, nullptr},
         {"A+B", dos::escritura::nombre_invalido, nullptr},
         {"A\x01", dos::escritura::nombre_invalido, nullptr},
-        {"\xE9" "T.TXT", dos::escritura::nombre_invalido, nullptr},
+        {"\xE9"
+         "T.TXT",
+         dos::escritura::nombre_invalido, nullptr},
         {"A\\\\B", dos::escritura::nombre_invalido, nullptr},
         {"..\\X", dos::escritura::nombre_invalido, nullptr},
         {"C:\\..\\X", dos::escritura::nombre_invalido, nullptr},
@@ -175,13 +185,17 @@ TEST_F(Disco, DeDosNombresQueSoloDifierenEnMayusculasValeElPrimeroEnOrdenDeBytes
     const std::vector<std::vector<std::string>> casos = {
         {"dup.txt", "DUP.TXT"},
         {"dup.txt", "dUp.txt", "Dup.txt"},
-        {"\xC3\xB1" "u.txt", "\xC3\x91" "u.txt"},
+        {"\xC3\xB1"
+         "u.txt",
+         "\xC3\x91"
+         "u.txt"},
     };
     for (const std::vector<std::string>& hosts : casos) {
         SCOPED_TRACE(hosts.front());
         fs::remove_all(c);
         fs::create_directories(c);
-        for (const std::string& h : hosts) escribe(c / h, h);
+        for (const std::string& h : hosts)
+            escribe(c / h, h);
         const std::string primero = *std::min_element(hosts.begin(), hosts.end());
         dos::find_t f;
         ASSERT_EQ(dos::_dos_findfirst("*.*", dos::A_CARPETA, &f), 0u);
@@ -199,8 +213,8 @@ TEST_F(Disco, DeDosGemelosElListadoDaTamanoFechaYAtributoDelMismoArchivo) {
     struct gemelo {
         const char* host;
         const char* contenido;
-        int dia;       // of March 2024
-        bool lectura;  // read-only
+        int dia;      // of March 2024
+        bool lectura; // read-only
     };
     const std::vector<std::vector<gemelo>> casos = {
         {{"ETAPA1.001", "12345", 3, true}, {"etapa1.001", "1", 20, false}},
@@ -219,9 +233,10 @@ TEST_F(Disco, DeDosGemelosElListadoDaTamanoFechaYAtributoDelMismoArchivo) {
             ::utime((c / g.host).c_str(), &cuando);
             if (g.lectura) ::chmod((c / g.host).c_str(), 0444);
         }
-        const gemelo& primero = *std::min_element(
-            gemelos.begin(), gemelos.end(),
-            [](const gemelo& x, const gemelo& y) { return std::string(x.host) < y.host; });
+        const gemelo& primero =
+            *std::min_element(gemelos.begin(), gemelos.end(), [](const gemelo& x, const gemelo& y) {
+                return std::string(x.host) < y.host;
+            });
         dos::find_t f;
         ASSERT_EQ(dos::_dos_findfirst("ETAPA1.*", 0, &f), 0u);
         EXPECT_STREQ(f.name, "ETAPA1.001");
@@ -230,7 +245,8 @@ TEST_F(Disco, DeDosGemelosElListadoDaTamanoFechaYAtributoDelMismoArchivo) {
         EXPECT_EQ(f.attrib, primero.lectura ? 33 : 32);
         EXPECT_NE(dos::_dos_findnext(&f), 0u);
         EXPECT_EQ(lee_dos("ETAPA1.001"), primero.contenido);
-        for (const gemelo& g : gemelos) ::chmod((c / g.host).c_str(), 0644);
+        for (const gemelo& g : gemelos)
+            ::chmod((c / g.host).c_str(), 0644);
     }
 }
 
@@ -242,48 +258,91 @@ TEST_F(Disco, LoQueSeHallaLeyendoLaCarpetaSigueCadaCambio) {
     struct caso {
         const char* que;
         std::vector<std::pair<std::string, std::string>> antes; // host name, contents
-        const char* mirado;                                      // looked up before the change
+        const char* mirado;                                     // looked up before the change
         std::function<void(const fs::path&, const std::string&)> cambio; // host folder, DOS folder
         const char* buscado;
-        std::string lee;                     // what `buscado` reads after the change
-        std::vector<std::string> listado;    // what "*.*" finds then
-        std::string escrito;                 // the host file a write to `buscado` then lands in
+        std::string lee;                  // what `buscado` reads after the change
+        std::vector<std::string> listado; // what "*.*" finds then
+        std::string escrito;              // the host file a write to `buscado` then lands in
     };
     const std::vector<caso> casos = {
-        {"a file made outside", {}, "NUEVO.ICC",
-         [](const fs::path& d, const std::string&) { escribe(d / "nuevo.icc", "n"); }, "NUEVO.ICC", "n",
-         {"NUEVO.ICC 32"}, "nuevo.icc"},
-        {"an upper-case file made outside", {}, "GRANDE.ICC",
-         [](const fs::path& d, const std::string&) { escribe(d / "GRANDE.ICC", "G"); }, "GRANDE.ICC", "G",
-         {"GRANDE.ICC 32"}, "GRANDE.ICC"},
-        {"a file deleted outside", {{"viejo.icc", "v"}}, "VIEJO.ICC",
-         [](const fs::path& d, const std::string&) { fs::remove(d / "viejo.icc"); }, "VIEJO.ICC", "<null>", {},
+        {"a file made outside",
+         {},
+         "NUEVO.ICC",
+         [](const fs::path& d, const std::string&) { escribe(d / "nuevo.icc", "n"); },
+         "NUEVO.ICC",
+         "n",
+         {"NUEVO.ICC 32"},
+         "nuevo.icc"},
+        {"an upper-case file made outside",
+         {},
+         "GRANDE.ICC",
+         [](const fs::path& d, const std::string&) { escribe(d / "GRANDE.ICC", "G"); },
+         "GRANDE.ICC",
+         "G",
+         {"GRANDE.ICC 32"},
+         "GRANDE.ICC"},
+        {"a file deleted outside",
+         {{"viejo.icc", "v"}},
+         "VIEJO.ICC",
+         [](const fs::path& d, const std::string&) { fs::remove(d / "viejo.icc"); },
+         "VIEJO.ICC",
+         "<null>",
+         {},
          "VIEJO.ICC"},
-        {"a file renamed outside", {{"a.icc", "a"}}, "B.ICC",
-         [](const fs::path& d, const std::string&) { fs::rename(d / "a.icc", d / "b.icc"); }, "B.ICC", "a",
-         {"B.ICC 32"}, "b.icc"},
-        {"a case twin made outside", {{"gemelo.icc", "g"}}, "GEMELO.ICC",
-         [](const fs::path& d, const std::string&) { escribe(d / "Gemelo.icc", "G"); }, "GEMELO.ICC", "G",
-         {"GEMELO.ICC 32"}, "Gemelo.icc"},
-        {"the folder replaced outside", {{"otro.icc", "1"}}, "OTRO.ICC",
+        {"a file renamed outside",
+         {{"a.icc", "a"}},
+         "B.ICC",
+         [](const fs::path& d, const std::string&) { fs::rename(d / "a.icc", d / "b.icc"); },
+         "B.ICC",
+         "a",
+         {"B.ICC 32"},
+         "b.icc"},
+        {"a case twin made outside",
+         {{"gemelo.icc", "g"}},
+         "GEMELO.ICC",
+         [](const fs::path& d, const std::string&) { escribe(d / "Gemelo.icc", "G"); },
+         "GEMELO.ICC",
+         "G",
+         {"GEMELO.ICC 32"},
+         "Gemelo.icc"},
+        {"the folder replaced outside",
+         {{"otro.icc", "1"}},
+         "OTRO.ICC",
          [](const fs::path& d, const std::string&) {
              fs::rename(d, d.string() + ".antes");
              escribe(d / "otro.icc", "2");
          },
-         "OTRO.ICC", "2", {"OTRO.ICC 32"}, "otro.icc"},
-        {"a file the machine deleted", {{"borra.icc", "b"}}, "BORRA.ICC",
-         [](const fs::path&, const std::string& dos) { ASSERT_EQ(dos::unlink((dos + "BORRA.ICC").c_str()), 0); },
-         "BORRA.ICC", "<null>", {}, "BORRA.ICC"},
-        {"a file the machine wrote", {}, "HECHO.ICC",
+         "OTRO.ICC",
+         "2",
+         {"OTRO.ICC 32"},
+         "otro.icc"},
+        {"a file the machine deleted",
+         {{"borra.icc", "b"}},
+         "BORRA.ICC",
+         [](const fs::path&, const std::string& dos) {
+             ASSERT_EQ(dos::unlink((dos + "BORRA.ICC").c_str()), 0);
+         },
+         "BORRA.ICC",
+         "<null>",
+         {},
+         "BORRA.ICC"},
+        {"a file the machine wrote",
+         {},
+         "HECHO.ICC",
          [](const fs::path&, const std::string& dos) {
              ASSERT_EQ(reemplaza((dos + "HECHO.ICC").c_str(), "h"), dos::escritura::bien);
          },
-         "HECHO.ICC", "h", {"HECHO.ICC 32"}, "HECHO.ICC"},
+         "HECHO.ICC",
+         "h",
+         {"HECHO.ICC 32"},
+         "HECHO.ICC"},
     };
     auto prepara = [&](const std::string& carpeta) {
         for (std::size_t i = 0; i < casos.size(); ++i) {
             fs::create_directories(c / (carpeta + std::to_string(i)));
-            for (const auto& [host, contenido] : casos[i].antes) escribe(c / (carpeta + std::to_string(i)) / host, contenido);
+            for (const auto& [host, contenido] : casos[i].antes)
+                escribe(c / (carpeta + std::to_string(i)) / host, contenido);
         }
     };
     auto prueba = [&](const std::string& carpeta) {
@@ -318,7 +377,9 @@ TEST_F(Disco, LaEnieMinusculaSeVuelveMayusculaEnUnNombreNuevo) {
     };
     const caso casos[] = {
         {"a\xA4o.txt", "A\xC3\x91O.TXT"},
-        {"\xA4" "U", "\xC3\x91U"},
+        {"\xA4"
+         "U",
+         "\xC3\x91U"},
         {"X.\xA4\xA4", "X.\xC3\x91\xC3\x91"},
     };
     for (const caso& k : casos) {
@@ -338,7 +399,8 @@ TEST_F(Disco, LaEnieMinusculaSeVuelveMayusculaEnUnNombreNuevo) {
 // A pattern whose name is longer than 8 or whose extension is longer than 3 finds nothing,
 // not the names its first 8 or 3 characters would match.
 TEST_F(Disco, UnPatronMasLargoQueOchoPuntoTresNoHallaNada) {
-    for (const char* n : {"ABCDEFGH.TXT", "ABCDEFGH", "ETAPA1.001", "E.TXT"}) escribe(c / n, "x");
+    for (const char* n : {"ABCDEFGH.TXT", "ABCDEFGH", "ETAPA1.001", "E.TXT"})
+        escribe(c / n, "x");
     for (const char* patron : {"ABCDEFGHI.*", "ABCDEFGHI", "ABCDEFGH?.*", "ABCDEFGHIJKLMNOP.TXT",
                                "ETAPA1.0012", "ETAPA1.001?", "E.TXTX", "*.TXT?"}) {
         SCOPED_TRACE(patron);
@@ -352,7 +414,8 @@ TEST_F(Disco, UnPatronMasLargoQueOchoPuntoTresNoHallaNada) {
 }
 
 TEST_F(Disco, ComodinesSobreLosNombresOchoPuntoTres) {
-    for (const char* n : {"ETAPA.001", "etapa1.001", "ETAPA12.001", "ETAPA1.TXT", "OTRO", "LEEME.TXT"})
+    for (const char* n :
+         {"ETAPA.001", "etapa1.001", "ETAPA12.001", "ETAPA1.TXT", "OTRO", "LEEME.TXT"})
         escribe(c / n, "x");
     struct caso {
         const char* patron;
@@ -391,14 +454,15 @@ TEST_F(Disco, ListadoEnOrdenConAtributosTamanoYFecha) {
     fs::create_directories(c / "JUEGOS" / "niveles");
     ::chmod((c / "JUEGOS" / "b.txt").c_str(), 0444);
     std::tm t{};
-    t.tm_year = 2024 - 1900, t.tm_mon = 2, t.tm_mday = 15, t.tm_hour = 13, t.tm_min = 45, t.tm_sec = 31;
+    t.tm_year = 2024 - 1900, t.tm_mon = 2, t.tm_mday = 15, t.tm_hour = 13, t.tm_min = 45,
+    t.tm_sec = 31;
     t.tm_isdst = -1;
     const utimbuf cuando{std::mktime(&t), std::mktime(&t)};
     ::utime((c / "JUEGOS" / "b.txt").c_str(), &cuando);
 
     ASSERT_EQ(dos::chdir("JUEGOS"), 0);
-    const std::vector<std::string> con_carpetas = {". 16",        ".. 16",        "A.TXT 32",
-                                                   "B.TXT 33",    "NIVELES 16",   "\xA5U.TXT 32"};
+    const std::vector<std::string> con_carpetas = {". 16",     ".. 16",      "A.TXT 32",
+                                                   "B.TXT 33", "NIVELES 16", "\xA5U.TXT 32"};
     EXPECT_EQ(busca("*.*", dos::A_CARPETA), con_carpetas);
     EXPECT_EQ(busca("*.*", 0), (std::vector<std::string>{"A.TXT 32", "B.TXT 33", "\xA5U.TXT 32"}));
     EXPECT_EQ(busca("C:\\*.*", dos::A_CARPETA), (std::vector<std::string>{"JUEGOS 16"}));
@@ -415,7 +479,8 @@ TEST_F(Disco, ListadoEnOrdenConAtributosTamanoYFecha) {
 }
 
 TEST_F(Disco, CadaRegistroLlevaSuBusquedaYUnaNuevaEmpiezaDeCero) {
-    for (const char* n : {"A.TXT", "B.TXT", "C.TXT"}) escribe(c / n, "");
+    for (const char* n : {"A.TXT", "B.TXT", "C.TXT"})
+        escribe(c / n, "");
     dos::find_t uno, otro;
     ASSERT_EQ(dos::_dos_findfirst("*.TXT", 0, &uno), 0u);
     ASSERT_EQ(dos::_dos_findfirst("*.TXT", 0, &otro), 0u);
@@ -553,7 +618,8 @@ TEST_F(Disco, RutasHastaSetentaYNueveCaracteres) {
     }
     fs::create_directories(hondo); // C:\ and eight names of eight: 74 characters
     EXPECT_EQ(reemplaza((dos_hondo + "\\A.TX").c_str(), "x"), dos::escritura::bien); // 79
-    EXPECT_EQ(reemplaza((dos_hondo + "\\A.TXT").c_str(), "x"), dos::escritura::nombre_invalido); // 80
+    EXPECT_EQ(reemplaza((dos_hondo + "\\A.TXT").c_str(), "x"),
+              dos::escritura::nombre_invalido); // 80
     ASSERT_EQ(dos::chdir(dos_hondo.c_str()), 0);
     EXPECT_EQ(lee_dos("A.TX"), "x");
     EXPECT_EQ(dos::fopen("A.TXT", "wb"), nullptr); // relative, but 80 in full
@@ -652,7 +718,8 @@ dos::escritura con_disco_lleno(const char* ruta, std::size_t largo) {
     }
     int estado = 0;
     ::waitpid(hijo, &estado, 0);
-    return WIFEXITED(estado) ? static_cast<dos::escritura>(WEXITSTATUS(estado)) : dos::escritura::fallo;
+    return WIFEXITED(estado) ? static_cast<dos::escritura>(WEXITSTATUS(estado))
+                             : dos::escritura::fallo;
 }
 
 TEST_F(Disco, ConElDiscoLlenoQuedaElArchivoViejoYNingunTemporal) {
@@ -700,18 +767,21 @@ TEST_F(Disco, GuardarBorraSoloLosTemporalesQueYaNadieEscribe) {
     const pid_t acabado = ::fork();
     if (acabado == 0) ::_exit(0);
     ::waitpid(acabado, nullptr, 0);
-    const std::string de_acabado = ".quorrel-" + std::string(host) + "-" + std::to_string(acabado) + "-1";
-    const std::string de_vivo = ".quorrel-" + std::string(host) + "-" + std::to_string(::getpid()) + "-1";
+    const std::string de_acabado =
+        ".quorrel-" + std::string(host) + "-" + std::to_string(acabado) + "-1";
+    const std::string de_vivo =
+        ".quorrel-" + std::string(host) + "-" + std::to_string(::getpid()) + "-1";
     const utimbuf antes{std::time(nullptr) - 120, std::time(nullptr) - 120};
-    for (const std::string& n : {std::string(".quorrel-viejo"), std::string(".quorrel-otro-1-1"), de_acabado,
-                                 de_vivo, std::string(".oculto"), std::string("OTRO.TMP")})
+    for (const std::string& n :
+         {std::string(".quorrel-viejo"), std::string(".quorrel-otro-1-1"), de_acabado, de_vivo,
+          std::string(".oculto"), std::string("OTRO.TMP")})
         escribe(c / n, "x");
     fs::create_directories(c / ".quorrel-carpeta");
     for (const char* n : {".quorrel-viejo", ".oculto", "OTRO.TMP", ".quorrel-carpeta"})
         ::utime((c / n).c_str(), &antes);
     ASSERT_EQ(reemplaza("ETAPA1.001", "etapa"), dos::escritura::bien);
-    std::vector<std::string> quedan = {".oculto", ".quorrel-carpeta", ".quorrel-otro-1-1", de_vivo,
-                                       "ETAPA1.001", "OTRO.TMP"};
+    std::vector<std::string> quedan = {".oculto", ".quorrel-carpeta", ".quorrel-otro-1-1",
+                                       de_vivo,   "ETAPA1.001",       "OTRO.TMP"};
     std::sort(quedan.begin(), quedan.end());
     EXPECT_EQ(nombres(c), quedan);
 }

@@ -36,7 +36,7 @@ struct herramienta {
 };
 
 const herramienta BARRA[] = {
-    {260, 20, "hojas.icc", hojas},      {261, 60, "metal1.icc", metal},
+    {260, 20, "hojas.icc", hojas},       {261, 60, "metal1.icc", metal},
     {262, 100, "tabique1.icc", tabique}, {263, 140, "cerca.icc", cerca},
     {264, 180, "agua1.icc", agua},       {265, 220, "quor1-1.icc", quor},
     {266, 260, "cosa1-1.icc", cosas},    {269, 380, "borra.icc", borrador},
@@ -46,7 +46,9 @@ const herramienta BARRA[] = {
 
 // Each tool's fixture picture is a 4 x 4 block of its own colour in the top-left corner, the
 // rest transparent.
-int color_de_herramienta(int i) { return 2 + i; }
+int color_de_herramienta(int i) {
+    return 2 + i;
+}
 
 void escribe_iconos_de_herramientas(const fs::path& carpeta) {
     for (int i = 0; i < static_cast<int>(std::size(BARRA)); ++i) {
@@ -83,7 +85,8 @@ TEST(Inicio, GlobalsStartAsTheEditorExpects) {
     EXPECT_STREQ(nom_arch_open, "");
     EXPECT_STREQ(camino, "");
     for (const auto& fila : mietapa.matriz)
-        for (std::int16_t codigo : fila) EXPECT_EQ(codigo, 0);
+        for (std::int16_t codigo : fila)
+            EXPECT_EQ(codigo, 0);
 }
 
 // A DOS folder path of exactly `largo` characters (at least 3), in 8-letter names: its host
@@ -96,7 +99,8 @@ std::pair<std::string, std::string> carpeta_de_largo(std::size_t largo) {
             host += '/';
             continue;
         }
-        const std::string nombre = std::string("ABCDEFGH").substr(0, std::min<std::size_t>(8, largo - dos.size()));
+        const std::string nombre =
+            std::string("ABCDEFGH").substr(0, std::min<std::size_t>(8, largo - dos.size()));
         dos += nombre;
         host += nombre;
     }
@@ -240,10 +244,14 @@ struct caso_clic {
 
 TEST_F(Editor, ClicksThatHitNothingChangeNothing) {
     const caso_clic casos[] = {
-        {"panel", 600, 430, 'i'},         {"title", 40, 428, 'i'},
-        {"seam between columns", 34, 10, 'i'}, {"seam between rows", 10, 34, 'i'},
-        {"gap of 267", 320, 455, 'i'},     {"gap of 268", 350, 455, 'i'},
-        {"tool outline", 20, 450, 'i'},    {"leaves tool", 30, 450, 'z'},
+        {"panel", 600, 430, 'i'},
+        {"title", 40, 428, 'i'},
+        {"seam between columns", 34, 10, 'i'},
+        {"seam between rows", 10, 34, 'i'},
+        {"gap of 267", 320, 455, 'i'},
+        {"gap of 268", 350, 455, 'i'},
+        {"tool outline", 20, 450, 'i'},
+        {"leaves tool", 30, 450, 'z'},
         {"quit tool", 550, 450, 's'},
     };
     for (const caso_clic& caso : casos) {
@@ -290,18 +298,21 @@ TEST_F(Editor, ClosingTextOnTheTextScreenThenOneKey) {
     std::vector<std::string> filas;
     for (int f = 0; f < 25; ++f) {
         std::string fila;
-        for (int c = 0; c < 80; ++c) fila.push_back(static_cast<char>(prueba::caracter(c, f)));
+        for (int c = 0; c < 80; ++c)
+            fila.push_back(static_cast<char>(prueba::caracter(c, f)));
         fila.erase(fila.find_last_not_of(' ') + 1);
         filas.push_back(fila);
     }
     const std::set<int> en_blanco = {3, 9, 13, 15, 16, 18, 23, 24};
-    for (int f = 0; f < 25; ++f) EXPECT_EQ(filas[f].empty(), en_blanco.count(f) == 1) << f;
+    for (int f = 0; f < 25; ++f)
+        EXPECT_EQ(filas[f].empty(), en_blanco.count(f) == 1) << f;
     EXPECT_NE(filas[0].find("Vantoric Corporation"), std::string::npos);
     EXPECT_NE(filas[1].find("Pintarel"), std::string::npos);
     EXPECT_EQ(filas[17], "AVISO");
     EXPECT_NE(filas[19].find("shareware"), std::string::npos);
     for (const std::string& fila : filas)
-        for (char ch : fila) EXPECT_TRUE(ch >= ' ' && ch <= '~') << fila;
+        for (char ch : fila)
+            EXPECT_TRUE(ch >= ' ' && ch <= '~') << fila;
 }
 
 TEST_F(Editor, TheClosingTextWaitsForAKey) {
@@ -338,13 +349,14 @@ class Programa : public ::testing::Test {
     int ejecuta(const std::string& guion, std::string& salida) {
         std::ofstream(guion_) << guion;
         const std::string orden = "QUORREL_VIDEO=headless QUORREL_SCRIPT='" + guion_.string() +
-                                  "' QUORREL_C='" + c_.ruta().string() + "' '" QUOREDIT_BIN
-                                  "' 2>/dev/null";
+                                  "' QUORREL_C='" + c_.ruta().string() +
+                                  "' '" QUOREDIT_BIN "' 2>/dev/null";
         std::FILE* p = ::popen(orden.c_str(), "r");
         if (p == nullptr) return -1;
         char trozo[512];
         std::size_t n;
-        while ((n = std::fread(trozo, 1, sizeof trozo, p)) > 0) salida.append(trozo, n);
+        while ((n = std::fread(trozo, 1, sizeof trozo, p)) > 0)
+            salida.append(trozo, n);
         const int estado = ::pclose(p);
         return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
     }
@@ -376,12 +388,12 @@ TEST_F(Programa, PaintsQuitsWithEscShowsTheClosingTextAndEndsAfterOneKey) {
     const fs::path foto_editor = c_.ruta() / "editor.png";
     const fs::path foto_texto = c_.ruta() / "texto.png";
     std::ostringstream guion;
-    guion << "click 30 450\n"            // leaves
-          << "click 10 10\n"             // cell 0
-          << "click 70 40\n"             // cell 27
-          << "click 230 450\n"           // creature
-          << "click 300 300\n"           // cell 126
-          << "click 40 40\n"             // cell 14: the creature moves there
+    guion << "click 30 450\n"  // leaves
+          << "click 10 10\n"   // cell 0
+          << "click 70 40\n"   // cell 27
+          << "click 230 450\n" // creature
+          << "click 300 300\n" // cell 126
+          << "click 40 40\n"   // cell 14: the creature moves there
           << "move 400 300\nwait 5\n"
           << "shot " << foto_editor.string() << "\n"
           << "key esc\n"
@@ -407,7 +419,8 @@ TEST_F(Programa, PaintsQuitsWithEscShowsTheClosingTextAndEndsAfterOneKey) {
             }
         return true;
     };
-    for (const herramienta& h : BARRA) EXPECT_TRUE(muestra(h.x, 440, h.icono, 7)) << h.icono;
+    for (const herramienta& h : BARRA)
+        EXPECT_TRUE(muestra(h.x, 440, h.icono, 7)) << h.icono;
     EXPECT_TRUE(muestra(2, 2, "hojas.icc", 0));
     EXPECT_TRUE(muestra(66, 34, "hojas.icc", 0));
     EXPECT_TRUE(muestra(34, 34, "quor1-1.icc", 0));
@@ -415,19 +428,20 @@ TEST_F(Programa, PaintsQuitsWithEscShowsTheClosingTextAndEndsAfterOneKey) {
         const int x = 2 + 32 * (k / 13), y = 2 + 32 * (k % 13);
         bool negra = true;
         for (int r = 0; r < 32; ++r)
-            for (int c = 0; c < 32 && x + c < 640; ++c) negra &= en(x + c, y + r) == rgb(0);
+            for (int c = 0; c < 32 && x + c < 640; ++c)
+                negra &= en(x + c, y + r) == rgb(0);
         EXPECT_TRUE(negra) << "cell " << k;
     }
     EXPECT_EQ(en(300, 430), rgb(7));
     EXPECT_EQ(en(300, 420), rgb(15));
     bool hay_titulo = false;
     for (int y = 422; y < 436; ++y)
-        for (int x = 10; x < 160; ++x) hay_titulo |= en(x, y) == rgb(0);
+        for (int x = 10; x < 160; ++x)
+            hay_titulo |= en(x, y) == rgb(0);
     EXPECT_TRUE(hay_titulo);
 
     // The closing text: on the real standard output, and a text-mode screen in the shot.
-    const char* partes[] = {"Vantoric Corporation", "Pintarel", "Programa:", "AVISO",
-                            "shareware"};
+    const char* partes[] = {"Vantoric Corporation", "Pintarel", "Programa:", "AVISO", "shareware"};
     std::size_t desde = 0;
     for (const char* parte : partes) {
         const std::size_t donde = salida.find(parte, desde);

@@ -41,7 +41,9 @@ constexpr const char* CIERRA_AVISO = "click 310 288\nkey 'q'\n";
 // The same when the name is missing or refused: the name field follows, and Esc leaves it.
 constexpr const char* CIERRA_AVISO_Y_CAMPO = "click 310 288\nkey esc\nkey 'q'\n";
 
-bool aviso_cerrado() { return dos::kbhit() && dos::getch() == 'q'; }
+bool aviso_cerrado() {
+    return dos::kbhit() && dos::getch() == 'q';
+}
 
 bytes lee_archivo(const fs::path& ruta) {
     std::ifstream f(ruta, std::ios::binary);
@@ -55,7 +57,8 @@ void escribe_archivo(const fs::path& ruta, const bytes& contenido) {
 }
 
 std::string mayusculas(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -167,7 +170,8 @@ TEST_F(Etapa, EachCellLandsAtItsOffsetLowByteFirst) {
 TEST_F(Etapa, TwoSavesWithoutPaintingAreIdentical) {
     arranca("");
     copia_texto(nom_arch_open, "ETAPA3.001");
-    for (int k = 0; k < CELDAS; ++k) arreglo[k].inttag2 = static_cast<std::int16_t>(k % 36 + 1);
+    for (int k = 0; k < CELDAS; ++k)
+        arreglo[k].inttag2 = static_cast<std::int16_t>(k % 36 + 1);
     guarda(&arreglo[270]);
     const bytes primero = lee_archivo(busca(carpeta_, "ETAPA3.001"));
     guarda(&arreglo[270]);
@@ -230,7 +234,8 @@ TEST_F(Etapa, FailedSaveShowsWhyAndChangesNothing) {
         EXPECT_TRUE(aviso_cerrado());
         // The box put the screen back; a name field stays in the panel, below row 420.
         const std::vector<std::uint32_t> despues = prueba::imagen(ancho, alto);
-        EXPECT_TRUE(std::equal(despues.begin(), despues.begin() + 421 * 640, pantalla_antes.begin()));
+        EXPECT_TRUE(
+            std::equal(despues.begin(), despues.begin() + 421 * 640, pantalla_antes.begin()));
         EXPECT_EQ(nombres(carpeta_), antes_nombres);
         if (!antes_bytes.empty()) {
             EXPECT_EQ(lee_archivo(viejo), antes_bytes);
@@ -250,14 +255,18 @@ TEST_F(Etapa, FailedSaveShowsWhyAndChangesNothing) {
         // Both lines of text are drawn inside the box, and the second names the reason.
         std::vector<std::uint32_t> linea1, linea2;
         for (int y = 220; y < 238; ++y)
-            for (int x = 210; x < 465; ++x) linea1.push_back(rgb(x, y));
+            for (int x = 210; x < 465; ++x)
+                linea1.push_back(rgb(x, y));
         for (int y = 240; y < 258; ++y)
-            for (int x = 210; x < 465; ++x) linea2.push_back(rgb(x, y));
+            for (int x = 210; x < 465; ++x)
+                linea2.push_back(rgb(x, y));
         EXPECT_NE(std::count(linea1.begin(), linea1.end(), gris), std::ssize(linea1));
         EXPECT_NE(std::count(linea2.begin(), linea2.end(), gris), std::ssize(linea2));
         // Nothing of the text runs past the box's right edge.
-        for (int y = 220; y < 258; ++y) EXPECT_EQ(rgb(464, y), gris) << y;
-        for (const auto& otro : motivos) EXPECT_NE(linea2, otro);
+        for (int y = 220; y < 258; ++y)
+            EXPECT_EQ(rgb(464, y), gris) << y;
+        for (const auto& otro : motivos)
+            EXPECT_NE(linea2, otro);
         motivos.push_back(linea2);
         fs::remove_all(carpeta_);
         fs::create_directories(carpeta_);
@@ -291,7 +300,8 @@ TEST_F(Etapa, SaveThatFailsPartWayKeepsTheOldFile) {
             ::setrlimit(RLIMIT_FSIZE, &limite);
             arranca(CIERRA_AVISO);
             copia_texto(nom_arch_open, "ETAPA5.001");
-            for (int k = 0; k < CELDAS; ++k) arreglo[k].inttag2 = 1;
+            for (int k = 0; k < CELDAS; ++k)
+                arreglo[k].inttag2 = 1;
             guarda(&arreglo[270]);
             ::_exit(aviso_cerrado() ? 0 : 4);
         }
@@ -306,10 +316,10 @@ TEST_F(Etapa, SaveThatFailsPartWayKeepsTheOldFile) {
 
 TEST_F(Etapa, NewStageClearsPaintedCellsAndTakesTheTypedName) {
     arranca("type etapa1.001\nkey enter\n");
-    copia_texto(arreglo[0].icon, "");        // erased: counts as painted
+    copia_texto(arreglo[0].icon, ""); // erased: counts as painted
     copia_texto(arreglo[14].icon, "metal3.icc");
     arreglo[14].inttag2 = 4;
-    arreglo[100].inttag2 = 9;                // odd, but "ninguno" cells are left alone
+    arreglo[100].inttag2 = 9; // odd, but "ninguno" cells are left alone
     mietapa.matriz[3][3] = 12;
     EXPECT_EQ(nuevo(&arreglo[272]), 'd');
     EXPECT_STREQ(nom_arch_open, "ETAPA1.001");
@@ -326,7 +336,8 @@ TEST_F(Etapa, NewStageClearsPaintedCellsAndTakesTheTypedName) {
 TEST_F(Etapa, NewStageRedrawsOnlyCellsThatAreNotEmpty) {
     // A cell picture of solid red, made here.
     bytes rojo;
-    for (int i = 0; i < 32 * 32; ++i) rojo.insert(rojo.end(), {4, 0});
+    for (int i = 0; i < 32 * 32; ++i)
+        rojo.insert(rojo.end(), {4, 0});
     escribe_archivo(carpeta_ / "ROJO.ICC", rojo);
     arranca("key enter\n");
     copia_texto(arreglo[0].icon, "rojo.icc");
@@ -404,23 +415,23 @@ TEST(EditorGuarda, PaintedStageIsSavedByteForByte) {
     const fs::path guion = carpeta.string() + ".txt";
     {
         std::ofstream g(guion);
-        g << "click 516 456\n"     // new stage
+        g << "click 516 456\n" // new stage
              "type etapa7.001\n"
              "key enter\n"
-             "click 76 456\n"      // metal 1: code 2
-             "click 18 18\n"       // slot 0
-             "click 50 50\n"       // slot 14 (column 1, row 1)
-             "click 76 456\n"      // metal 2: code 3
-             "click 50 18\n"       // slot 13
-             "click 236 456\n"     // creature 1: code 21
-             "click 626 402\n"     // slot 259
-             "click 156 456\n"     // fence: code 18
-             "click 114 210\n"     // column 3, row 6: slot 45
-             "click 396 456\n"     // eraser
-             "click 50 50\n"       // slot 14 back to 0
-             "click 436 456\n"     // save
-             "key esc\n"           // quit
-             "key enter\n";        // the closing text's key
+             "click 76 456\n"  // metal 1: code 2
+             "click 18 18\n"   // slot 0
+             "click 50 50\n"   // slot 14 (column 1, row 1)
+             "click 76 456\n"  // metal 2: code 3
+             "click 50 18\n"   // slot 13
+             "click 236 456\n" // creature 1: code 21
+             "click 626 402\n" // slot 259
+             "click 156 456\n" // fence: code 18
+             "click 114 210\n" // column 3, row 6: slot 45
+             "click 396 456\n" // eraser
+             "click 50 50\n"   // slot 14 back to 0
+             "click 436 456\n" // save
+             "key esc\n"       // quit
+             "key enter\n";    // the closing text's key
     }
     const std::string orden = std::string("QUORREL_VIDEO=headless QUORREL_SCRIPT='") +
                               guion.string() + "' QUORREL_C='" + carpeta.string() + "' '" +
@@ -460,9 +471,9 @@ TEST(EditorGuarda, TheSaveReachesTheDiskInOrder) {
     const std::string orden = "strace -f -qq -y -o '" + traza.string() +
                               "' -e trace=write,pwrite64,writev,fsync,fdatasync,rename,renameat,"
                               "renameat2,link,linkat,syncfs,sync "
-                              "env QUORREL_VIDEO=headless QUORREL_SCRIPT='" + guion.string() +
-                              "' QUORREL_C='" + carpeta.string() + "' '" QUOREDIT_BIN
-                              "' >/dev/null 2>&1";
+                              "env QUORREL_VIDEO=headless QUORREL_SCRIPT='" +
+                              guion.string() + "' QUORREL_C='" + carpeta.string() +
+                              "' '" QUOREDIT_BIN "' >/dev/null 2>&1";
     const int estado = std::system(orden.c_str());
     ASSERT_TRUE(WIFEXITED(estado));
     ASSERT_EQ(WEXITSTATUS(estado), 0) << "strace or the editor failed: " << orden;
@@ -489,10 +500,15 @@ TEST(EditorGuarda, TheSaveReachesTheDiskInOrder) {
             l.fd = linea.substr(abre + 1, digitos - abre - 1);
             l.ruta = linea.substr(digitos + 1, linea.find('>', digitos) - digitos - 1);
         }
-        const std::size_t cierra = linea.rfind('"'), comilla = cierra == std::string::npos || cierra == 0 ? std::string::npos : linea.rfind('"', cierra - 1);
-        if (comilla != std::string::npos) l.destino = linea.substr(comilla + 1, cierra - comilla - 1);
+        const std::size_t cierra = linea.rfind('"'),
+                          comilla = cierra == std::string::npos || cierra == 0
+                                        ? std::string::npos
+                                        : linea.rfind('"', cierra - 1);
+        if (comilla != std::string::npos)
+            l.destino = linea.substr(comilla + 1, cierra - comilla - 1);
         const std::size_t igual = linea.rfind(" = "); // strace pads short calls before it
-        if (igual != std::string::npos) l.resultado = std::strtol(linea.c_str() + igual + 3, nullptr, 10);
+        if (igual != std::string::npos)
+            l.resultado = std::strtol(linea.c_str() + igual + 3, nullptr, 10);
         llamadas.push_back(l);
     }
     std::remove(traza.c_str());

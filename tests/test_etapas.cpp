@@ -36,7 +36,8 @@ salida etapa(const std::string& args, const fs::path& carpeta) {
     std::FILE* p = ::popen(orden.c_str(), "r");
     if (p == nullptr) return s;
     char trozo[4096];
-    for (std::size_t n; (n = std::fread(trozo, 1, sizeof trozo, p)) > 0;) s.fuera.append(trozo, n);
+    for (std::size_t n; (n = std::fread(trozo, 1, sizeof trozo, p)) > 0;)
+        s.fuera.append(trozo, n);
     const int estado = ::pclose(p);
     s.estado = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
     std::ifstream f(err);
@@ -68,11 +69,14 @@ std::string bytes_de(const codigos& c) {
     return b;
 }
 
-std::string q(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string q(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
 
 int lineas(const std::string& texto) {
     int n = 0;
-    for (char c : texto) n += c == '\n';
+    for (char c : texto)
+        n += c == '\n';
     return n;
 }
 
@@ -86,7 +90,8 @@ class Etapa : public ::testing::Test {
 // picture the folder lacks.
 codigos etapa_de_prueba() {
     codigos c(260, 0);
-    for (int k = 0; k < 260; ++k) c[k] = static_cast<std::int16_t>(k % 37);
+    for (int k = 0; k < 260; ++k)
+        c[k] = static_cast<std::int16_t>(k % 37);
     c[5] = 40;
     c[6] = -1;
     c[100] = 37;
@@ -97,14 +102,16 @@ codigos etapa_de_prueba() {
 
 TEST_F(Etapa, PngIsTheEditorsOwnShotOfTheOpenedStage) {
     const fs::path fotos = QUORREL_PICTURES;
-    for (const auto& e : fs::directory_iterator(fotos)) fs::copy_file(e.path(), dir() / e.path().filename());
+    for (const auto& e : fs::directory_iterator(fotos))
+        fs::copy_file(e.path(), dir() / e.path().filename());
     fs::remove(dir() / "cerca.icc"); // a missing picture shows black
     escribe(dir() / "etapa0.001", bytes_de(etapa_de_prueba()));
 
     // The editor: the open tool, Esc in the dialog opens etapa0.001 of the stage folder.
     const fs::path shot = dir().parent_path() / (dir().filename().string() + "_editor.png");
     const fs::path guion = dir().parent_path() / (dir().filename().string() + ".guion");
-    std::ofstream(guion) << "click 476 456\nkey esc\nshot " << shot.string() << "\nkey esc\nkey enter\n";
+    std::ofstream(guion) << "click 476 456\nkey esc\nshot " << shot.string()
+                         << "\nkey esc\nkey enter\n";
     const std::string orden = "QUORREL_VIDEO=headless QUORREL_SCRIPT=" + q(guion) +
                               " QUORREL_C=" + q(dir()) + " '" QUOREDIT_BIN "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(orden.c_str()), 0);
@@ -123,7 +130,8 @@ TEST_F(Etapa, PngIsTheEditorsOwnShotOfTheOpenedStage) {
     for (const caso& k : casos) {
         SCOPED_TRACE(k.opciones);
         const fs::path out = dir().parent_path() / (dir().filename().string() + "_etapa.png");
-        const salida s = etapa("png " + q(dir() / "etapa0.001") + " " + q(out) + " " + k.opciones, dir());
+        const salida s =
+            etapa("png " + q(dir() / "etapa0.001") + " " + q(out) + " " + k.opciones, dir());
         ASSERT_EQ(s.estado, 0) << s.errores;
         EXPECT_EQ(s.errores, "");
         png::imagen img;
@@ -134,17 +142,21 @@ TEST_F(Etapa, PngIsTheEditorsOwnShotOfTheOpenedStage) {
         int distintos = 0;
         for (int y = 0; y < img.alto; ++y)
             for (int x = 0; x < img.ancho; ++x)
-                distintos += img.pixeles[static_cast<std::size_t>(y) * img.ancho + x] !=
-                             editor.pixeles[static_cast<std::size_t>(y / k.escala) * 640 + x / k.escala];
+                distintos +=
+                    img.pixeles[static_cast<std::size_t>(y) * img.ancho + x] !=
+                    editor.pixeles[static_cast<std::size_t>(y / k.escala) * 640 + x / k.escala];
         EXPECT_EQ(distintos, 0);
     }
     // The shot holds the pictures at all: the black of the missing fence and of codes 40 and
     // -1 beside coloured tiles.
-    const auto en = [&](int x, int y) { return editor.pixeles[static_cast<std::size_t>(y) * 640 + x] & 0xFFFFFF; };
-    EXPECT_EQ(en(5 * 32 + 2 + 16, 2 + 16), 0u);       // code 40
+    const auto en = [&](int x, int y) {
+        return editor.pixeles[static_cast<std::size_t>(y) * 640 + x] & 0xFFFFFF;
+    };
+    EXPECT_EQ(en(5 * 32 + 2 + 16, 2 + 16), 0u);            // code 40
     EXPECT_EQ(en(19 * 32 + 2 + 10, 12 * 32 + 2 + 10), 0u); // the fence without its picture
     int negros = 0;
-    for (int x = 2 + 32; x < 2 + 64; ++x) negros += en(x, 2 + 16) == 0; // leaves
+    for (int x = 2 + 32; x < 2 + 64; ++x)
+        negros += en(x, 2 + 16) == 0; // leaves
     EXPECT_LT(negros, 32);
 }
 
@@ -155,7 +167,8 @@ TEST_F(Etapa, PngRunsWithoutAnyDisplayLibrary) {
     ASSERT_NE(p, nullptr);
     std::string bibliotecas;
     char trozo[4096];
-    for (std::size_t n; (n = std::fread(trozo, 1, sizeof trozo, p)) > 0;) bibliotecas.append(trozo, n);
+    for (std::size_t n; (n = std::fread(trozo, 1, sizeof trozo, p)) > 0;)
+        bibliotecas.append(trozo, n);
     ::pclose(p);
     EXPECT_NE(bibliotecas.find("libpng"), std::string::npos) << bibliotecas;
     for (const char* ventana : {"SDL", "libX11", "libwayland", "libGL", "libdrm"})
@@ -172,9 +185,11 @@ const char* const TOKENS[37] = {
 TEST_F(Etapa, TextRoundTripIsExact) {
     std::mt19937 azar(14);
     codigos aleatoria(260);
-    for (std::int16_t& v : aleatoria) v = static_cast<std::int16_t>(azar());
+    for (std::int16_t& v : aleatoria)
+        v = static_cast<std::int16_t>(azar());
     codigos todos(260);
-    for (int k = 0; k < 260; ++k) todos[k] = static_cast<std::int16_t>(k % 37);
+    for (int k = 0; k < 260; ++k)
+        todos[k] = static_cast<std::int16_t>(k % 37);
     struct caso {
         const char* nombre;
         codigos c;
@@ -189,7 +204,8 @@ TEST_F(Etapa, TextRoundTripIsExact) {
     for (caso k : casos) {
         SCOPED_TRACE(k.nombre);
         k.c.resize(260, 21);
-        const fs::path stage = dir() / "etapa1.001", texto = dir() / "etapa1.txt", vuelta = dir() / "vuelta";
+        const fs::path stage = dir() / "etapa1.001", texto = dir() / "etapa1.txt",
+                       vuelta = dir() / "vuelta";
         escribe(stage, bytes_de(k.c));
         const salida s = etapa("texto " + q(stage), dir());
         ASSERT_EQ(s.estado, 0) << s.errores;
@@ -198,7 +214,8 @@ TEST_F(Etapa, TextRoundTripIsExact) {
         for (int r = 0; r < 13; ++r) {
             for (int col = 0; col < 20; ++col) {
                 const std::int16_t v = k.c[static_cast<std::size_t>(r * 20 + col)];
-                esperado += (col ? " " : "") + (v >= 0 && v <= 36 ? std::string(TOKENS[v]) : std::to_string(v));
+                esperado += (col ? " " : "") +
+                            (v >= 0 && v <= 36 ? std::string(TOKENS[v]) : std::to_string(v));
             }
             esperado += "\n";
         }
@@ -216,7 +233,8 @@ TEST_F(Etapa, TextWithLooseSpacingAndLineEndsReadsTheSame) {
     std::string texto = "quorrel-etapa 1\r\n";
     for (int r = 0; r < 13; ++r) {
         texto += r == 0 ? "  ho   m1" : " ..  2";
-        for (int i = 0; i < 18; ++i) texto += " 0";
+        for (int i = 0; i < 18; ++i)
+            texto += " 0";
         texto += "  \r\n";
     }
     texto += "\n  \n";
@@ -225,13 +243,15 @@ TEST_F(Etapa, TextWithLooseSpacingAndLineEndsReadsTheSame) {
     ASSERT_EQ(s.estado, 0) << s.errores;
     codigos c(260, 0);
     c[0] = 1;
-    for (int r = 0; r < 13; ++r) c[static_cast<std::size_t>(r * 20 + 1)] = 2;
+    for (int r = 0; r < 13; ++r)
+        c[static_cast<std::size_t>(r * 20 + 1)] = 2;
     EXPECT_EQ(lee(dir() / "out"), bytes_de(c));
 }
 
 std::string fila(const std::string& celda, int n) {
     std::string s;
-    for (int i = 0; i < n; ++i) s += (i ? " " : "") + celda;
+    for (int i = 0; i < n; ++i)
+        s += (i ? " " : "") + celda;
     return s;
 }
 
@@ -239,7 +259,8 @@ TEST_F(Etapa, MalformedTextIsRefusedNamingLineAndColumnAndWritesNothing) {
     const std::string buena = fila("..", 20);
     const auto texto = [&](int fila_mala, const std::string& linea) {
         std::string t = "quorrel-etapa 1\n";
-        for (int r = 0; r < 13; ++r) t += (r == fila_mala ? linea : buena) + "\n";
+        for (int r = 0; r < 13; ++r)
+            t += (r == fila_mala ? linea : buena) + "\n";
         return t;
     };
     struct caso {
@@ -292,9 +313,12 @@ TEST_F(Etapa, RevisaReportsEachProblemWithFileRowColumnAndCode) {
         {"short", bytes_de(buena).substr(0, 518), {"518 bytes, a stage file has 520"}},
         {"odd", bytes_de(buena).substr(0, 519), {"519 bytes, a stage file has 520"}},
         {"long", bytes_de(buena) + "xy", {"522 bytes, a stage file has 520"}},
-        {"out of range", bytes_de(fuera),
-         {"row 3, column 5: code 40 is not a tile (0 to 36)", "row 13, column 1: code -3 is not a tile (0 to 36)"}},
-        {"two creatures", bytes_de(dos),
+        {"out of range",
+         bytes_de(fuera),
+         {"row 3, column 5: code 40 is not a tile (0 to 36)",
+          "row 13, column 1: code -3 is not a tile (0 to 36)"}},
+        {"two creatures",
+         bytes_de(dos),
          {"row 6, column 8: code 32 is a second creature (the first is at row 1, column 1)"}},
     };
     for (const caso& k : casos) {
@@ -304,14 +328,17 @@ TEST_F(Etapa, RevisaReportsEachProblemWithFileRowColumnAndCode) {
         const salida s = etapa("revisa " + q(f), dir());
         EXPECT_EQ(s.estado, k.problemas.empty() ? 0 : 1);
         std::string esperado;
-        for (const std::string& p : k.problemas) esperado += f.string() + ": " + p + "\n";
+        for (const std::string& p : k.problemas)
+            esperado += f.string() + ": " + p + "\n";
         EXPECT_EQ(s.errores, esperado);
         EXPECT_EQ(s.fuera, "");
     }
     // Several files: every bad one is named, the good ones are silent; a missing file is one.
     escribe(dir() / "a.001", bytes_de(buena));
     escribe(dir() / "b.001", bytes_de(dos));
-    const salida s = etapa("revisa " + q(dir() / "a.001") + " " + q(dir() / "b.001") + " " + q(dir() / "c.001"), dir());
+    const salida s =
+        etapa("revisa " + q(dir() / "a.001") + " " + q(dir() / "b.001") + " " + q(dir() / "c.001"),
+              dir());
     EXPECT_EQ(s.estado, 1);
     EXPECT_EQ(lineas(s.errores), 2) << s.errores;
     EXPECT_EQ(s.errores.find((dir() / "a.001").string()), std::string::npos);
@@ -347,7 +374,8 @@ TEST_F(Etapa, UsageErrorsAreOneLineWithStatusTwo) {
         const salida s = etapa(args, dir());
         EXPECT_EQ(s.estado, 2);
         EXPECT_EQ(lineas(s.errores), 1) << s.errores;
-        EXPECT_TRUE(s.errores.rfind("usage: etapa", 0) == 0 || s.errores.rfind("etapa: ", 0) == 0) << s.errores;
+        EXPECT_TRUE(s.errores.rfind("usage: etapa", 0) == 0 || s.errores.rfind("etapa: ", 0) == 0)
+            << s.errores;
         EXPECT_FALSE(fs::exists(dir() / "o.png"));
     }
 }
@@ -362,13 +390,21 @@ TEST_F(Etapa, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
         fs::path salida;
     };
     const caso casos[] = {
-        {"png " + q(dir() / "corta.001") + " " + q(dir() / "viejo.png"), (dir() / "corta.001").string(), dir() / "viejo.png"},
-        {"png " + q(dir() / "falta.001") + " " + q(dir() / "viejo.png"), (dir() / "falta.001").string(), dir() / "viejo.png"},
-        {"png " + q(dir() / "buena.001") + " " + q(dir() / "no" / "x.png"), (dir() / "no" / "x.png").string(), dir() / "no" / "x.png"},
-        {"png " + q(dir() / "buena.001") + " " + q(dir() / "viejo.png") + " -d " + q(dir() / "nada"), (dir() / "nada").string(), dir() / "viejo.png"},
-        {"hoja " + q(dir() / "viejo.png") + " " + q(dir() / "buena.001") + " " + q(dir() / "corta.001"), (dir() / "corta.001").string(), dir() / "viejo.png"},
+        {"png " + q(dir() / "corta.001") + " " + q(dir() / "viejo.png"),
+         (dir() / "corta.001").string(), dir() / "viejo.png"},
+        {"png " + q(dir() / "falta.001") + " " + q(dir() / "viejo.png"),
+         (dir() / "falta.001").string(), dir() / "viejo.png"},
+        {"png " + q(dir() / "buena.001") + " " + q(dir() / "no" / "x.png"),
+         (dir() / "no" / "x.png").string(), dir() / "no" / "x.png"},
+        {"png " + q(dir() / "buena.001") + " " + q(dir() / "viejo.png") + " -d " +
+             q(dir() / "nada"),
+         (dir() / "nada").string(), dir() / "viejo.png"},
+        {"hoja " + q(dir() / "viejo.png") + " " + q(dir() / "buena.001") + " " +
+             q(dir() / "corta.001"),
+         (dir() / "corta.001").string(), dir() / "viejo.png"},
         {"texto " + q(dir() / "corta.001"), (dir() / "corta.001").string(), {}},
-        {"desde-texto " + q(dir() / "falta.txt") + " " + q(dir() / "viejo.png"), (dir() / "falta.txt").string(), dir() / "viejo.png"},
+        {"desde-texto " + q(dir() / "falta.txt") + " " + q(dir() / "viejo.png"),
+         (dir() / "falta.txt").string(), dir() / "viejo.png"},
     };
     for (const caso& k : casos) {
         SCOPED_TRACE(k.args);
@@ -389,7 +425,8 @@ TEST_F(Etapa, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
     EXPECT_EQ(s.estado, 1);
     EXPECT_EQ(lee(dir() / "viejo.png"), "old");
     int entradas = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir())) ++entradas;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir()))
+        ++entradas;
     EXPECT_EQ(entradas, 3);
 }
 
@@ -402,7 +439,11 @@ TEST_F(Etapa, HojaLaysOutEachStageAsItsPngWithItsNameUnder) {
     escribe(dir() / "etapa22.001", bytes_de(b));
     const auto png_de = [&](const char* nombre, int escala) {
         const fs::path out = dir() / "una.png";
-        EXPECT_EQ(etapa("png " + q(dir() / nombre) + " " + q(out) + " -d " + q(fotos) + " -e " + std::to_string(escala), dir()).estado, 0);
+        EXPECT_EQ(etapa("png " + q(dir() / nombre) + " " + q(out) + " -d " + q(fotos) + " -e " +
+                            std::to_string(escala),
+                        dir())
+                      .estado,
+                  0);
         png::imagen img;
         EXPECT_EQ(png::lee(out.string(), img), "");
         fs::remove(out);
@@ -413,12 +454,15 @@ TEST_F(Etapa, HojaLaysOutEachStageAsItsPngWithItsNameUnder) {
         int ancho_etapa, alto_etapa, columnas;
         int paso; // sheet pixel x holds the stage's pixel paso * x (4 for a quarter), or x / -paso
     };
-    const caso casos[] = {{"", 160, 104, 2, 4}, {"-e 1 -c 1", 640, 416, 1, -1}, {"-e 2 -c 5", 1280, 832, 2, -2}};
+    const caso casos[] = {
+        {"", 160, 104, 2, 4}, {"-e 1 -c 1", 640, 416, 1, -1}, {"-e 2 -c 5", 1280, 832, 2, -2}};
     const png::imagen pa = png_de("etapa1.001", 1), pb = png_de("etapa22.001", 1);
     for (const caso& k : casos) {
         SCOPED_TRACE(k.opciones);
         const fs::path hoja = dir() / "hoja.png";
-        const salida s = etapa("hoja " + q(hoja) + " " + q(dir() / "etapa1.001") + " " + q(dir() / "etapa22.001") + " -d " + q(fotos) + " " + k.opciones, dir());
+        const salida s = etapa("hoja " + q(hoja) + " " + q(dir() / "etapa1.001") + " " +
+                                   q(dir() / "etapa22.001") + " -d " + q(fotos) + " " + k.opciones,
+                               dir());
         ASSERT_EQ(s.estado, 0) << s.errores;
         png::imagen h;
         ASSERT_EQ(png::lee(hoja.string(), h), "");
@@ -436,7 +480,8 @@ TEST_F(Etapa, HojaLaysOutEachStageAsItsPngWithItsNameUnder) {
             int distintos = 0;
             for (int y = 0; y < k.alto_etapa; ++y)
                 for (int x = 0; x < k.ancho_etapa; ++x) {
-                    const int xs = k.paso > 0 ? k.paso * x : x / -k.paso, ys = k.paso > 0 ? k.paso * y : y / -k.paso;
+                    const int xs = k.paso > 0 ? k.paso * x : x / -k.paso,
+                              ys = k.paso > 0 ? k.paso * y : y / -k.paso;
                     distintos += h.pixeles[static_cast<std::size_t>(y0 + y) * h.ancho + x0 + x] !=
                                  fuentes[i]->pixeles[static_cast<std::size_t>(ys) * 640 + xs];
                 }
@@ -446,7 +491,8 @@ TEST_F(Etapa, HojaLaysOutEachStageAsItsPngWithItsNameUnder) {
             int claros = 0, izquierda = h.ancho, derecha = 0;
             for (int y = y0 + k.alto_etapa; y < cy + alto_celda; ++y)
                 for (int x = cx; x < cx + ancho_celda; ++x)
-                    if ((h.pixeles[static_cast<std::size_t>(y) * h.ancho + x] & 0xFFFFFF) == 0xF0F0F0) {
+                    if ((h.pixeles[static_cast<std::size_t>(y) * h.ancho + x] & 0xFFFFFF) ==
+                        0xF0F0F0) {
                         ++claros;
                         izquierda = std::min(izquierda, x);
                         derecha = std::max(derecha, x);

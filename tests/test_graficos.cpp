@@ -44,7 +44,7 @@ puntos pixeles(int color) {
 }
 
 class Graficos : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         prueba::arranca("");
         std::int16_t controlador = 0, modo = 0;
@@ -72,7 +72,8 @@ TEST_F(Graficos, InitgraphClearsTheScreenAndNamesTheMode) {
 TEST_F(Graficos, BarFillsBothCornersAndNothingElse) {
     const struct {
         int x1, y1, x2, y2;
-    } casos[] = {{10, 20, 30, 25}, {30, 25, 10, 20}, {5, 5, 5, 5}, {100, 7, 100, 300}, {0, 0, 639, 0}};
+    } casos[] = {
+        {10, 20, 30, 25}, {30, 25, 10, 20}, {5, 5, 5, 5}, {100, 7, 100, 300}, {0, 0, 639, 0}};
     for (const auto& c : casos) {
         limpia();
         setfillstyle(RELLENO_SOLIDO, 9);
@@ -91,8 +92,8 @@ TEST_F(Graficos, LineHasBothEndPointsOnePixelPerStepAndTheSamePixelsReversed) {
     const struct {
         int x1, y1, x2, y2;
     } casos[] = {{10, 10, 200, 40}, {10, 10, 40, 200}, {300, 100, 20, 90}, {50, 400, 60, 10},
-                 {0, 0, 639, 479}, {5, 5, 5, 5},     {7, 30, 90, 30},    {70, 3, 70, 50},
-                 {20, 20, 60, 60}, {100, 50, 40, 51}};
+                 {0, 0, 639, 479},  {5, 5, 5, 5},      {7, 30, 90, 30},    {70, 3, 70, 50},
+                 {20, 20, 60, 60},  {100, 50, 40, 51}};
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
         limpia();
@@ -123,14 +124,19 @@ TEST_F(Graficos, LineHasBothEndPointsOnePixelPerStepAndTheSamePixelsReversed) {
 TEST_F(Graficos, LineFollowsTheExactLineRoundedHalfUpWhereverItStarts) {
     const struct {
         long long x1, y1, x2, y2;
-    } casos[] = {{-1000000, -3, 2000000, 600},      {2000000000, 10, -2000000000, 470}, {5, -1999999999, 630, 2000000000},
-                 {-7, 479, 1000003, -333337},       {-123456789, 300, 987654321, 1},     {600, 0, 10, 479},
+    } casos[] = {{-1000000, -3, 2000000, 600},
+                 {2000000000, 10, -2000000000, 470},
+                 {5, -1999999999, 630, 2000000000},
+                 {-7, 479, 1000003, -333337},
+                 {-123456789, 300, 987654321, 1},
+                 {600, 0, 10, 479},
                  {-2000000000, 2000000000, 2000000000, -2000000000}};
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
         limpia();
         setcolor(6);
-        line(static_cast<int>(c.x1), static_cast<int>(c.y1), static_cast<int>(c.x2), static_cast<int>(c.y2));
+        line(static_cast<int>(c.x1), static_cast<int>(c.y1), static_cast<int>(c.x2),
+             static_cast<int>(c.y2));
         const bool empinada = std::llabs(c.y2 - c.y1) > std::llabs(c.x2 - c.x1);
         long long a1 = empinada ? c.y1 : c.x1, b1 = empinada ? c.x1 : c.y1;
         long long a2 = empinada ? c.y2 : c.x2, b2 = empinada ? c.x2 : c.y2;
@@ -143,13 +149,15 @@ TEST_F(Graficos, LineFollowsTheExactLineRoundedHalfUpWhereverItStarts) {
         const long long fin_b = empinada ? ANCHO_PANTALLA - 1 : ALTO_PANTALLA - 1;
         for (long long a = std::max(a1, 0LL); a <= std::min(a2, fin_a); ++a) {
             __extension__ typedef __int128 ancho;
-            const ancho num = ancho{2} * (a - a1) * (b2 - b1) + (a2 - a1), den = ancho{2} * (a2 - a1);
+            const ancho num = ancho{2} * (a - a1) * (b2 - b1) + (a2 - a1),
+                        den = ancho{2} * (a2 - a1);
             ancho q = num / den;
             if (num % den != 0 && num < 0) --q;
             const long long b = b1 + static_cast<long long>(q);
             if (b < 0 || b > fin_b) continue;
-            esperado.insert(empinada ? std::pair<int, int>(static_cast<int>(b), static_cast<int>(a))
-                                     : std::pair<int, int>(static_cast<int>(a), static_cast<int>(b)));
+            esperado.insert(empinada
+                                ? std::pair<int, int>(static_cast<int>(b), static_cast<int>(a))
+                                : std::pair<int, int>(static_cast<int>(a), static_cast<int>(b)));
         }
         EXPECT_FALSE(esperado.empty());
         EXPECT_EQ(pixeles(6), esperado);
@@ -182,7 +190,8 @@ TEST_F(Graficos, DrawingIsClippedAtEveryEdge) {
         puntos esperado;
         for (auto [x, y] : pixeles(14)) {
             const int cx = x - b.dx, cy = y - b.dy;
-            if (cx >= 0 && cy >= 0 && cx < ANCHO_PANTALLA && cy < ALTO_PANTALLA) esperado.insert({cx, cy});
+            if (cx >= 0 && cy >= 0 && cx < ANCHO_PANTALLA && cy < ALTO_PANTALLA)
+                esperado.insert({cx, cy});
         }
         EXPECT_FALSE(cortado.empty());
         EXPECT_EQ(cortado, esperado);
@@ -210,8 +219,10 @@ TEST_F(Graficos, ShapesFarOutsideDrawNothing) {
 }
 
 TEST_F(Graficos, GetpixelReturnsWhatPutpixelWroteAndZeroOutside) {
-    for (int c = 0; c < 16; ++c) putpixel(c * 3, 7, c);
-    for (int c = 0; c < 16; ++c) EXPECT_EQ(getpixel(c * 3, 7), static_cast<unsigned>(c));
+    for (int c = 0; c < 16; ++c)
+        putpixel(c * 3, 7, c);
+    for (int c = 0; c < 16; ++c)
+        EXPECT_EQ(getpixel(c * 3, 7), static_cast<unsigned>(c));
     setfillstyle(RELLENO_SOLIDO, 15);
     bar(0, 0, 639, 479);
     for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {640, 0}, {0, 480}, {-5000, 9000}})
@@ -275,8 +286,10 @@ TEST_F(Graficos, VerticalTextReadsBottomToTopInsideItsBox) {
 
 TEST_F(Graficos, FullBlockCoversEveryGlyphDrawnAtTheSamePoint) {
     std::vector<int> codigos;
-    for (int c = 32; c < 127; ++c) codigos.push_back(c);
-    for (int c : {164, 165, 171}) codigos.push_back(c);
+    for (int c = 32; c < 127; ++c)
+        codigos.push_back(c);
+    for (int c : {164, 165, 171})
+        codigos.push_back(c);
     for (int tamano : {4, 5, 6}) {
         settextstyle(LETRA_PEQUENA, HORIZONTAL, tamano);
         for (int c : codigos) {
@@ -304,10 +317,16 @@ TEST_F(Graficos, CodesWithoutAGlyphDrawNothingAndAdvanceLikeASpace) {
     setcolor(15);
     outtextxy(10, 10, "A B");
     const puntos con_espacio = pixeles(15);
-    for (const char* texto : {"A\x01" "B", "A\xC8" "B", "A\x7F" "B"}) {
+    for (const char* texto : {"A\x01"
+                              "B",
+                              "A\xC8"
+                              "B",
+                              "A\x7F"
+                              "B"}) {
         limpia();
         outtextxy(10, 10, texto);
-        EXPECT_EQ(pixeles(15), con_espacio) << static_cast<int>(static_cast<unsigned char>(texto[1]));
+        EXPECT_EQ(pixeles(15), con_espacio)
+            << static_cast<int>(static_cast<unsigned char>(texto[1]));
     }
 }
 
@@ -320,7 +339,8 @@ TEST_F(Graficos, LettersOfCodePage437Draw) {
     limpia();
     outtextxy(10, 10, "\xA4");
     const puntos n_tilde = pixeles(15);
-    for (const auto& p : n) EXPECT_TRUE(n_tilde.count(p)) << p.first << "," << p.second;
+    for (const auto& p : n)
+        EXPECT_TRUE(n_tilde.count(p)) << p.first << "," << p.second;
     int encima = 0;
     for (auto [x, y] : n_tilde)
         if (!n.count({x, y})) {
@@ -397,10 +417,12 @@ TEST_F(Graficos, ColourNumbersShowTheStandardPalette) {
     const std::uint32_t esperado[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                                         0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                         0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-    for (int c = 0; c < 16; ++c) putpixel(c, 0, c);
+    for (int c = 0; c < 16; ++c)
+        putpixel(c, 0, c);
     int ancho, alto;
     const auto rgb = prueba::imagen(ancho, alto);
-    for (int c = 0; c < 16; ++c) EXPECT_EQ(rgb[c], esperado[c]) << "colour " << c;
+    for (int c = 0; c < 16; ++c)
+        EXPECT_EQ(rgb[c], esperado[c]) << "colour " << c;
 }
 
 TEST_F(Graficos, PortWritesChangeTheColourTableAndTheShot) {
@@ -408,10 +430,12 @@ TEST_F(Graficos, PortWritesChangeTheColourTableAndTheShot) {
     putpixel(1, 0, 0);  // entry 0
     putpixel(2, 0, 15); // entry 63
     dos::outportb(0x3C8, 20);
-    for (int v : {63, 0, 32}) dos::outportb(0x3C9, static_cast<unsigned char>(v));
+    for (int v : {63, 0, 32})
+        dos::outportb(0x3C9, static_cast<unsigned char>(v));
     // Entry 255, then the index wraps to 0; bytes keep only 6 bits.
     dos::outportb(0x3C8, 255);
-    for (int v : {1, 2, 3, 0x40 | 10, 20, 30}) dos::outportb(0x3C9, static_cast<unsigned char>(v));
+    for (int v : {1, 2, 3, 0x40 | 10, 20, 30})
+        dos::outportb(0x3C9, static_cast<unsigned char>(v));
     int ancho, alto;
     const auto rgb = prueba::imagen(ancho, alto);
     EXPECT_EQ(rgb[0], 0xFF0082u);

@@ -29,7 +29,8 @@ lectura_raton lee_raton() {
 
 std::vector<int> teclas_esperando() {
     std::vector<int> t;
-    while (dos::kbhit()) t.push_back(dos::getch());
+    while (dos::kbhit())
+        t.push_back(dos::getch());
     return t;
 }
 
@@ -64,11 +65,26 @@ TEST(Guion, KeysArriveAsDosCodes) {
         const char* linea;
         std::vector<int> codigos;
     } casos[] = {
-        {"key esc", {27}},      {"key enter", {13}},   {"key backspace", {8}},  {"key tab", {9}},
-        {"key up", {0, 72}},    {"key down", {0, 80}}, {"key left", {0, 75}},   {"key right", {0, 77}},
-        {"key 65", {65}},       {"key 0", {0}},        {"key 255", {255}},      {"key 'a'", {97}},
-        {"key ' '", {32}},      {"key '''", {39}},     {"key '\xC3\xB1'", {164}}, {"key '\xC3\x91'", {165}},
-        {"key '#'", {35}},      {"key ctrl+z", {26}},  {"key ctrl+y", {25}},    {"key ctrl+a", {1}},
+        {"key esc", {27}},
+        {"key enter", {13}},
+        {"key backspace", {8}},
+        {"key tab", {9}},
+        {"key up", {0, 72}},
+        {"key down", {0, 80}},
+        {"key left", {0, 75}},
+        {"key right", {0, 77}},
+        {"key 65", {65}},
+        {"key 0", {0}},
+        {"key 255", {255}},
+        {"key 'a'", {97}},
+        {"key ' '", {32}},
+        {"key '''", {39}},
+        {"key '\xC3\xB1'", {164}},
+        {"key '\xC3\x91'", {165}},
+        {"key '#'", {35}},
+        {"key ctrl+z", {26}},
+        {"key ctrl+y", {25}},
+        {"key ctrl+a", {1}},
         {"type Hola, #1", {'H', 'o', 'l', 'a', ',', ' ', '#', '1'}},
         {"type  two  spaces", {' ', 't', 'w', 'o', ' ', ' ', 's', 'p', 'a', 'c', 'e', 's'}},
         {"type ab  ", {'a', 'b', ' ', ' '}},
@@ -124,7 +140,8 @@ TEST(Guion, AKeyboardOnlyLoopTakesAPendingMoveOnItsSecondRead) {
 TEST(Guion, WaitLetsTheVirtualClockRunOneMillisecondPerRead) {
     prueba::arranca("wait 250\nkey 'x'\nwait 100000\n");
     int lecturas = 0;
-    while (!dos::kbhit()) ++lecturas;
+    while (!dos::kbhit())
+        ++lecturas;
     EXPECT_EQ(prueba::milisegundos(), 250u);
     EXPECT_GE(lecturas, 250);
     EXPECT_LE(lecturas, 252);
@@ -133,7 +150,8 @@ TEST(Guion, WaitLetsTheVirtualClockRunOneMillisecondPerRead) {
     dos::kbhit();
     dos::delay(990);
     lecturas = 0;
-    while (!dos::kbhit()) ++lecturas;
+    while (!dos::kbhit())
+        ++lecturas;
     EXPECT_LE(lecturas, 12);
     EXPECT_GE(prueba::milisegundos(), 1000u);
 }
@@ -141,7 +159,8 @@ TEST(Guion, WaitLetsTheVirtualClockRunOneMillisecondPerRead) {
 TEST(Guion, ShotsShowTheScreenWithoutThePointer) {
     const auto carpeta = std::filesystem::temp_directory_path() / "quorrel_guion";
     std::filesystem::create_directories(carpeta);
-    const std::string texto = (carpeta / "texto.png").string(), grafico = (carpeta / "grafico.png").string();
+    const std::string texto = (carpeta / "texto.png").string(),
+                      grafico = (carpeta / "grafico.png").string();
     prueba::arranca("shot " + texto + "\nkey 'a'\nmove 11 11\nshot " + grafico + "\nwait 100000\n");
     dos::kbhit(); // the text-mode shot
     std::int16_t d = 0, mo = 0;
@@ -168,7 +187,8 @@ TEST(Guion, ShotsShowTheScreenWithoutThePointer) {
 // A shot's file name is the whole rest of its line: a '#' in it is part of the name, not the
 // start of a comment as on pointer and wait lines.
 TEST(Guion, AShotNameKeepsItsHash) {
-    const auto carpeta = std::filesystem::temp_directory_path() / ("quorrel_guion_" + std::to_string(::getpid()));
+    const auto carpeta =
+        std::filesystem::temp_directory_path() / ("quorrel_guion_" + std::to_string(::getpid()));
     std::filesystem::remove_all(carpeta);
     std::filesystem::create_directories(carpeta);
     const std::string nombre = (carpeta / "etapa #2 a.png").string();
@@ -177,13 +197,14 @@ TEST(Guion, AShotNameKeepsItsHash) {
     png::imagen img;
     EXPECT_EQ(png::lee(nombre, img), "");
     std::vector<std::string> hay;
-    for (const auto& e : std::filesystem::directory_iterator(carpeta)) hay.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(carpeta))
+        hay.push_back(e.path().filename().string());
     EXPECT_EQ(hay, std::vector<std::string>{"etapa #2 a.png"});
     std::filesystem::remove_all(carpeta);
 }
 
 class GuionMuerte : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
@@ -220,7 +241,8 @@ TEST_F(GuionMuerte, LinesThatCannotBeReadStopTheRunWithStatus2) {
 }
 
 TEST_F(GuionMuerte, AScriptThatRunsOutEndsTheRunWithStatus3) {
-    const char* const mensaje = "^QUORREL_SCRIPT: the script ran out while the program waits for input\n$";
+    const char* const mensaje =
+        "^QUORREL_SCRIPT: the script ran out while the program waits for input\n$";
     EXPECT_EXIT(
         {
             prueba::arranca("");
@@ -241,7 +263,8 @@ TEST_F(GuionMuerte, AProgramThatNeverTakesTheNextCommandDoesNotHang) {
     EXPECT_EXIT(
         {
             prueba::arranca("key 'a'\nwait 100000\n");
-            for (;;) lee_raton(); // only the keyboard would see the key
+            for (;;)
+                lee_raton(); // only the keyboard would see the key
         },
         testing::ExitedWithCode(3), "^QUORREL_SCRIPT: the program keeps polling");
 }

@@ -55,14 +55,13 @@ class Herramientas : public ::testing::Test {
 // The icon file of each tile code, written out: the oracle of every test here that checks
 // a picture name against a code.
 const char* const ICONO_DE_CODIGO[ULTIMO_CODIGO + 1] = {
-    "ninguno",     "hojas.icc",    "metal1.icc",   "metal2.icc",   "metal3.icc",
-    "metal4.icc",  "metal5.icc",   "metal6.icc",   "metal7.icc",   "metal8.icc",
-    "tabique1.icc", "tabique2.icc", "tabique3.icc", "tabique4.icc", "tabique5.icc",
-    "tabique6.icc", "tabique7.icc", "tabique8.icc", "cerca.icc",    "agua1.icc",
-    "agua2.icc",   "quor1-1.icc",  "quor2-1.icc",  "quor3-1.icc",  "quor4-1.icc",
-    "quor5-1.icc", "quor6-1.icc",  "quor7-1.icc",  "quor8-1.icc",  "quor9-1.icc",
-    "quor10-1.icc", "quor11-1.icc", "quor12-1.icc", "cosa1-1.icc",  "cosa1-2.icc",
-    "cosa1-3.icc", "cosa1-4.icc",
+    "ninguno",      "hojas.icc",    "metal1.icc",   "metal2.icc",   "metal3.icc",   "metal4.icc",
+    "metal5.icc",   "metal6.icc",   "metal7.icc",   "metal8.icc",   "tabique1.icc", "tabique2.icc",
+    "tabique3.icc", "tabique4.icc", "tabique5.icc", "tabique6.icc", "tabique7.icc", "tabique8.icc",
+    "cerca.icc",    "agua1.icc",    "agua2.icc",    "quor1-1.icc",  "quor2-1.icc",  "quor3-1.icc",
+    "quor4-1.icc",  "quor5-1.icc",  "quor6-1.icc",  "quor7-1.icc",  "quor8-1.icc",  "quor9-1.icc",
+    "quor10-1.icc", "quor11-1.icc", "quor12-1.icc", "cosa1-1.icc",  "cosa1-2.icc",  "cosa1-3.icc",
+    "cosa1-4.icc",
 };
 
 TEST(CodigosDeTile, EveryCodeHasItsIconFile) {
@@ -124,9 +123,11 @@ TEST_F(Herramientas, FirstClicksFromFreshCounters) {
                 f(&arreglo[slot]);
                 codigos << tag << ' ';
             };
-            for (int i = 0; i < 9; ++i) pulsa(metal, 261);
+            for (int i = 0; i < 9; ++i)
+                pulsa(metal, 261);
             codigos << "| ";
-            for (int i = 0; i < 3; ++i) pulsa(agua, 264);
+            for (int i = 0; i < 3; ++i)
+                pulsa(agua, 264);
             codigos << "| ";
             pulsa(quor, 265);
             pulsa(cosas, 266);
@@ -136,8 +137,7 @@ TEST_F(Herramientas, FirstClicksFromFreshCounters) {
             std::fprintf(stderr, "[%s]\n", codigos.str().c_str());
             std::exit(0);
         },
-        ::testing::ExitedWithCode(0),
-        "\\[2 3 4 5 6 7 8 9 2 \\| 19 20 19 \\| 21 33 10 11 3 \\]");
+        ::testing::ExitedWithCode(0), "\\[2 3 4 5 6 7 8 9 2 \\| 19 20 19 \\| 21 33 10 11 3 \\]");
 }
 
 struct caso_fijo {
@@ -186,8 +186,12 @@ struct caso_pintura {
     std::int16_t malo, haymalo;
 };
 
-paso H(accion f) { return {f, -1}; }
-paso C(int k) { return {nullptr, k}; }
+paso H(accion f) {
+    return {f, -1};
+}
+paso C(int k) {
+    return {nullptr, k};
+}
 
 TEST_F(Herramientas, PaintingAndTheCreatureRule) {
     const caso_pintura casos[] = {
@@ -196,25 +200,30 @@ TEST_F(Herramientas, PaintingAndTheCreatureRule) {
         {"a second creature clears the first",
          {H(quor), C(3), C(7)},
          {{3, celda::vacia}, {7, celda::criatura}},
-         7, 1},
+         7,
+         1},
         {"the same cell twice keeps it", {H(quor), C(3), C(3)}, {{3, celda::criatura}}, 3, 1},
         {"painting over the creature keeps malo",
          {H(quor), C(3), H(hojas), C(3), C(4)},
          {{3, celda::hojas}, {4, celda::hojas}},
-         3, 0},
+         3,
+         0},
         {"the next creature clears malo whatever it holds",
          {H(quor), C(3), H(hojas), C(3), H(quor), C(9)},
          {{3, celda::vacia}, {9, celda::criatura}},
-         9, 1},
+         9,
+         1},
         {"the eraser after the creature moves malo",
          {H(quor), C(3), H(borrador), C(4), C(5)},
          {{3, celda::vacia}, {4, celda::vacia}, {5, celda::vacia}},
-         5, 1},
+         5,
+         1},
         {"the eraser alone", {H(hojas), C(8), H(borrador), C(8)}, {{8, celda::vacia}}, -1, 0},
         {"last cell of the grid",
          {H(quor), C(0), C(259)},
          {{0, celda::vacia}, {259, celda::criatura}},
-         259, 1},
+         259,
+         1},
     };
     for (const caso_pintura& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -260,7 +269,8 @@ TEST_F(Herramientas, PaintingAndTheCreatureRule) {
         EXPECT_EQ(haymalo, caso.haymalo);
         // Painting never touches the stage record.
         for (const auto& fila : mietapa.matriz)
-            for (std::int16_t codigo : fila) EXPECT_EQ(codigo, 0);
+            for (std::int16_t codigo : fila)
+                EXPECT_EQ(codigo, 0);
     }
 }
 

@@ -22,13 +22,14 @@ int ejecuta(const std::string& orden, std::string& salida) {
     std::FILE* p = popen(("(" + orden + ") 2>&1").c_str(), "r");
     if (p == nullptr) return -1;
     salida.clear();
-    for (int c; (c = std::fgetc(p)) != EOF;) salida += static_cast<char>(c);
+    for (int c; (c = std::fgetc(p)) != EOF;)
+        salida += static_cast<char>(c);
     const int estado = pclose(p);
     return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
 }
 
 class Instalacion : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char plantilla[] = "/tmp/quorrel_instalacion_XXXXXX";
         ASSERT_NE(mkdtemp(plantilla), nullptr);
@@ -59,21 +60,30 @@ TEST_F(Instalacion, InstallsWhatTheDesktopExpectsAndUninstallTakesExactlyThatAwa
                       salida),
               0);
     EXPECT_EQ(salida, "") << "man reports faults in the page";
-    EXPECT_EQ(ejecuta("MANWIDTH=80 man -l '" + (prefijo / "share/man/man6/quoredit.6").string() + "'", salida), 0);
-    for (const std::string& parte : {std::string("QUORREL_SCRIPT"), std::string("EXIT STATUS"),
-                                     std::string("ETAPA_.RES"), std::string(QUORREL_PREFIX "/share/quorrel-editor/etapas")})
+    EXPECT_EQ(
+        ejecuta("MANWIDTH=80 man -l '" + (prefijo / "share/man/man6/quoredit.6").string() + "'",
+                salida),
+        0);
+    for (const std::string& parte :
+         {std::string("QUORREL_SCRIPT"), std::string("EXIT STATUS"), std::string("ETAPA_.RES"),
+          std::string(QUORREL_PREFIX "/share/quorrel-editor/etapas")})
         EXPECT_NE(salida.find(parte), std::string::npos) << parte;
     EXPECT_TRUE(fs::is_regular_file(prefijo / "bin/quoredit"));
     EXPECT_TRUE(fs::is_regular_file(prefijo / "share/quorrel-editor/etapas/letras.fcc"));
 
     // Each icon is the creature's 32 x 32 picture, every pixel repeated scale x scale times.
     png::imagen base;
-    ASSERT_EQ(png::lee((prefijo / "share/icons/hicolor/32x32/apps/quorrel-editor.png").string(), base, 32, 32), "");
+    ASSERT_EQ(png::lee((prefijo / "share/icons/hicolor/32x32/apps/quorrel-editor.png").string(),
+                       base, 32, 32),
+              "");
     for (int escala : {2, 4}) {
         const int lado = 32 * escala;
         const std::string tam = std::to_string(lado) + "x" + std::to_string(lado);
         png::imagen img;
-        ASSERT_EQ(png::lee((prefijo / "share/icons/hicolor" / tam / "apps/quorrel-editor.png").string(), img, lado, lado), "");
+        ASSERT_EQ(
+            png::lee((prefijo / "share/icons/hicolor" / tam / "apps/quorrel-editor.png").string(),
+                     img, lado, lado),
+            "");
         int distintos = 0;
         for (int y = 0; y < lado; ++y)
             for (int x = 0; x < lado; ++x)
@@ -82,7 +92,8 @@ TEST_F(Instalacion, InstallsWhatTheDesktopExpectsAndUninstallTakesExactlyThatAwa
         EXPECT_EQ(distintos, 0) << tam;
     }
 
-    ASSERT_EQ(ejecuta("sh '" QUORREL_SOURCE "/scripts/uninstall.sh' '" + lista + "'", salida), 0) << salida;
+    ASSERT_EQ(ejecuta("sh '" QUORREL_SOURCE "/scripts/uninstall.sh' '" + lista + "'", salida), 0)
+        << salida;
     std::vector<std::string> quedan;
     for (const auto& e : fs::recursive_directory_iterator(prefijo))
         if (!e.is_directory()) quedan.push_back(fs::relative(e.path(), prefijo).string());
@@ -92,12 +103,13 @@ TEST_F(Instalacion, InstallsWhatTheDesktopExpectsAndUninstallTakesExactlyThatAwa
 
 TEST_F(Instalacion, StartedWithoutPicturesTheEditorSaysWhereToGetThemAndRunsOn) {
     std::ofstream(carpeta / "guion.txt") << "key esc\nkey 'a'\n";
-    const std::string orden = "cd '" + carpeta.string() + "' && QUORREL_VIDEO=headless QUORREL_SCRIPT='" +
-                              (carpeta / "guion.txt").string() + "' '" QUOREDIT_BIN "' 2>&1 >/dev/null";
+    const std::string orden =
+        "cd '" + carpeta.string() + "' && QUORREL_VIDEO=headless QUORREL_SCRIPT='" +
+        (carpeta / "guion.txt").string() + "' '" QUOREDIT_BIN "' 2>&1 >/dev/null";
     std::string salida;
     EXPECT_EQ(ejecuta(orden, salida), 0);
-    EXPECT_EQ(salida, "quoredit: no pictures in " + fs::canonical(carpeta).string() + "; copy them from " +
-                          QUORREL_PREFIX "/share/quorrel-editor/etapas\n");
+    EXPECT_EQ(salida, "quoredit: no pictures in " + fs::canonical(carpeta).string() +
+                          "; copy them from " + QUORREL_PREFIX "/share/quorrel-editor/etapas\n");
     // With one picture there, no word.
     fs::copy_file(fs::path(QUORREL_PICTURES) / "hojas.icc", carpeta / "hojas.icc");
     EXPECT_EQ(ejecuta(orden, salida), 0);

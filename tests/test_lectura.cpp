@@ -38,7 +38,8 @@ class Campo : public ::testing::Test {
 
     static std::vector<unsigned> tonos_en_hz() {
         std::vector<unsigned> hz;
-        for (const prueba::tono& t : prueba::tonos()) hz.push_back(t.hercios);
+        for (const prueba::tono& t : prueba::tonos())
+            hz.push_back(t.hercios);
         return hz;
     }
 
@@ -50,7 +51,8 @@ class Campo : public ::testing::Test {
 std::vector<unsigned> celda(int cx, int y) {
     std::vector<unsigned> colores;
     for (int fila = y - 1; fila <= y + 12; ++fila)
-        for (int col = cx; col < cx + 9; ++col) colores.push_back(getpixel(col, fila));
+        for (int col = cx; col < cx + 9; ++col)
+            colores.push_back(getpixel(col, fila));
     return colores;
 }
 
@@ -83,42 +85,118 @@ struct caso_teclas {
 
 TEST_F(Campo, KeySequencesGiveTextExitValueAndTones) {
     const std::vector<caso_teclas> casos = {
-        {"letters upper-cased, Enter beeps", "key 'a'\nkey 'b'\nkey '1'\nkey enter\n", 13, "",
-         "AB1", -1, {300}},
-        {"n with tilde becomes capital", "key 164\nkey 165\nkey enter\n", 13, "", "\xA5\xA5", -1,
+        {"letters upper-cased, Enter beeps",
+         "key 'a'\nkey 'b'\nkey '1'\nkey enter\n",
+         13,
+         "",
+         "AB1",
+         -1,
          {300}},
-        {"other codes above 127 refused", "key 130\nkey 'z'\nkey enter\n", 13, "", "Z", -1,
+        {"n with tilde becomes capital",
+         "key 164\nkey 165\nkey enter\n",
+         13,
+         "",
+         "\xA5\xA5",
+         -1,
+         {300}},
+        {"other codes above 127 refused",
+         "key 130\nkey 'z'\nkey enter\n",
+         13,
+         "",
+         "Z",
+         -1,
          {300, 300}},
         {"digits, space and punctuation", "type 09 ,-.\nkey enter\n", 13, "", "09 ,-.", -1, {300}},
-        {"fourteenth character ends at 13", "type abcdefghijklmn\nkey 'x'\n", 13, "",
-         "ABCDEFGHIJKLM", -1, {400}},
+        {"fourteenth character ends at 13",
+         "type abcdefghijklmn\nkey 'x'\n",
+         13,
+         "",
+         "ABCDEFGHIJKLM",
+         -1,
+         {400}},
         {"limit 0 takes nothing", "key 'a'\n", 0, "", "", -1, {400}},
-        {"backspace leaves a space", "type AB\nkey backspace\nkey enter\n", 13, "", "A ", -1,
+        {"backspace leaves a space",
+         "type AB\nkey backspace\nkey enter\n",
+         13,
+         "",
+         "A ",
+         -1,
          {300}},
-        {"backspace on the first cell beeps", "key backspace\nkey 'q'\nkey enter\n", 13, "", "Q",
-         -1, {300, 300}},
-        {"Esc returns #escape, value untouched", "type ab\nkey esc\n", 13, "", "#escape",
-         SIN_TOCAR, {}},
+        {"backspace on the first cell beeps",
+         "key backspace\nkey 'q'\nkey enter\n",
+         13,
+         "",
+         "Q",
+         -1,
+         {300, 300}},
+        {"Esc returns #escape, value untouched",
+         "type ab\nkey esc\n",
+         13,
+         "",
+         "#escape",
+         SIN_TOCAR,
+         {}},
         {"Esc is not cut to a short limit", "key esc\n", 3, "", "#escape", SIN_TOCAR, {}},
-        {"initial text overwritten from the start", "key 'j'\nkey enter\n", 13, "HELLO", "JELLO",
-         -1, {300}},
+        {"initial text overwritten from the start",
+         "key 'j'\nkey enter\n",
+         13,
+         "HELLO",
+         "JELLO",
+         -1,
+         {300}},
         {"initial text cut at the limit", "key enter\n", 4, "HELLO", "HELL", -1, {300}},
         {"up arrow leaves with 1, silently", "type ab\nkey up\n", 13, "", "AB", 1, {}},
         {"down arrow leaves with -1, silently", "type ab\nkey down\n", 13, "", "AB", -1, {}},
-        {"refused key changes nothing", "key 'a'\nkey '!'\nkey 'b'\nkey enter\n", 13, "", "AB",
-         -1, {300, 300}},
-        {"left arrow moves back and beeps", "type ab\nkey left\nkey 'c'\nkey enter\n", 13, "",
-         "AC", -1, {300, 300}},
-        {"left arrow on the first cell only beeps", "key left\nkey 'a'\nkey enter\n", 13, "", "A",
-         -1, {300, 300}},
-        // The arrow fills only the cell it lands on, so the one it skipped still ends the text.
-        {"right arrow past the end", "key 'a'\nkey right\nkey 'b'\nkey enter\n", 13, "", "A", -1,
+        {"refused key changes nothing",
+         "key 'a'\nkey '!'\nkey 'b'\nkey enter\n",
+         13,
+         "",
+         "AB",
+         -1,
          {300, 300}},
-        {"right arrow over typed text", "type ab\nkey left\nkey left\nkey right\nkey right\n"
-         "key right\nkey 'c'\nkey enter\n", 13, "", "AB C", -1, {300, 300, 300, 300, 300, 300}},
+        {"left arrow moves back and beeps",
+         "type ab\nkey left\nkey 'c'\nkey enter\n",
+         13,
+         "",
+         "AC",
+         -1,
+         {300, 300}},
+        {"left arrow on the first cell only beeps",
+         "key left\nkey 'a'\nkey enter\n",
+         13,
+         "",
+         "A",
+         -1,
+         {300, 300}},
+        // The arrow fills only the cell it lands on, so the one it skipped still ends the text.
+        {"right arrow past the end",
+         "key 'a'\nkey right\nkey 'b'\nkey enter\n",
+         13,
+         "",
+         "A",
+         -1,
+         {300, 300}},
+        {"right arrow over typed text",
+         "type ab\nkey left\nkey left\nkey right\nkey right\n"
+         "key right\nkey 'c'\nkey enter\n",
+         13,
+         "",
+         "AB C",
+         -1,
+         {300, 300, 300, 300, 300, 300}},
         {"right arrow one past the limit, then a key ends",
-         "type ab\nkey right\nkey 'c'\n", 2, "", "AB", -1, {300, 400}},
-        {"other extended keys beep", "key 0\nkey 71\nkey 'a'\nkey enter\n", 13, "", "A", -1,
+         "type ab\nkey right\nkey 'c'\n",
+         2,
+         "",
+         "AB",
+         -1,
+         {300, 400}},
+        {"other extended keys beep",
+         "key 0\nkey 71\nkey 'a'\nkey enter\n",
+         13,
+         "",
+         "A",
+         -1,
          {300, 300}},
     };
     for (const caso_teclas& c : casos) {
@@ -129,7 +207,8 @@ TEST_F(Campo, KeySequencesGiveTextExitValueAndTones) {
         EXPECT_EQ(texto, c.esperado);
         EXPECT_EQ(salida, c.salida);
         EXPECT_EQ(tonos_en_hz(), c.tonos);
-        for (const prueba::tono& t : prueba::tonos()) EXPECT_EQ(t.milisegundos, 100u);
+        for (const prueba::tono& t : prueba::tonos())
+            EXPECT_EQ(t.milisegundos, 100u);
     }
 }
 
@@ -189,7 +268,8 @@ TEST_F(Campo, EchoesTypedCharacterInItsCellAndNeverTheInitialText) {
         EXPECT_TRUE(toda_blanca(celda(X + 9 * i, Y)));
     }
     // The caret stood left of cell 0 before the key: erased.
-    for (int fila = Y; fila <= Y + 10; ++fila) EXPECT_EQ(getpixel(X - 1, fila), 15u);
+    for (int fila = Y; fila <= Y + 10; ++fila)
+        EXPECT_EQ(getpixel(X - 1, fila), 15u);
     EXPECT_EQ(jota, referencia("J"));
 }
 

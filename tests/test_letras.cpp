@@ -123,8 +123,16 @@ TEST_F(Letras, EachCharacterDrawsItsGlyphAtThePen) {
         {"0A", 100, 50, {{1, 125}}},
         {"[\\]^_`A", 100, 50, {{1, 250}}},
         {",!?A", 100, 50, {{1, 175}}},
-        {"\xC8\xFF\x80" "A", 100, 50, {{1, 175}}},
-        {"\xA3\xA6" "A", 100, 50, {{1, 150}}},
+        {"\xC8\xFF\x80"
+         "A",
+         100,
+         50,
+         {{1, 175}}},
+        {"\xA3\xA6"
+         "A",
+         100,
+         50,
+         {{1, 150}}},
         // Glyphs that reach past the screen's edges are cut there.
         {"AB", 620, 460, {{1, 620}, {2, 645}}},
         {"AB", -20, -10, {{1, -20}, {2, 5}}},
@@ -145,14 +153,14 @@ TEST_F(Letras, GlyphNumbersFollowTheTable) {
         unsigned char desde, hasta;
         int primero; // glyph of `desde`, 0 for none
     };
-    const fila filas[] = {{'A', 'Z', 1}, {'a', 'z', 1},   {164, 165, 27}, {'.', '.', 28},
+    const fila filas[] = {{'A', 'Z', 1},  {'a', 'z', 1},  {164, 165, 27}, {'.', '.', 28},
                           {'-', '-', 29}, {'+', '+', 30}, {'1', '9', 31}, {'0', '0', 0},
-                          {91, 96, 0},   {0, 42, 0},      {123, 163, 0},  {166, 255, 0}};
+                          {91, 96, 0},    {0, 42, 0},     {123, 163, 0},  {166, 255, 0}};
     int vistos[256] = {};
     for (const fila& f : filas)
         for (int c = f.desde; c <= f.hasta; ++c) {
-            const int esperado = f.primero == 0 || f.desde == 164 ? f.primero
-                                                                  : f.primero + (c - f.desde);
+            const int esperado =
+                f.primero == 0 || f.desde == 164 ? f.primero : f.primero + (c - f.desde);
             EXPECT_EQ(glifo_de(static_cast<unsigned char>(c)), esperado) << "code " << c;
             ++vistos[c];
         }
@@ -197,9 +205,8 @@ TEST_F(Letras, AShortFontDrawsOnlyTheCellsItHoldsWhole) {
         escribe_fuente(en_c("corta.fcc"), largo);
         limpia();
         EXPECT_EQ(decir(40, 100, "CDEA9", "corta.fcc"), 1);
-        EXPECT_EQ(diferencia(esperada(100, {{3, 40}, {4, 65}, {5, 90}, {1, 115}, {39, 140}},
-                                      largo)),
-                  "");
+        EXPECT_EQ(
+            diferencia(esperada(100, {{3, 40}, {4, 65}, {5, 90}, {1, 115}, {39, 140}}, largo)), "");
     }
 }
 
@@ -227,7 +234,8 @@ TEST_F(Letras, TheFontIsFoundByItsDosNameAndNeverWritten) {
     const std::vector<char> antes = bytes_de(ruta);
     const auto hora = fs::last_write_time(ruta);
     std::string todo;
-    for (int c = 1; c < 256; ++c) todo.push_back(static_cast<char>(c));
+    for (int c = 1; c < 256; ++c)
+        todo.push_back(static_cast<char>(c));
     EXPECT_EQ(decir(0, 0, todo.c_str(), "C:\\fuentes\\letras.fcc"), 1);
     limpia();
     EXPECT_EQ(decir(300, 300, "1.5", "fuentes\\Letras.Fcc"), 1);
@@ -260,7 +268,8 @@ TEST_F(Letras, TheBuiltFontDrawsItsRecordsAsIcons) {
     auto pantalla = [] {
         std::vector<int> v;
         for (int y = 0; y < 240; ++y)
-            for (int x = 0; x < ANCHO_PANTALLA; ++x) v.push_back(static_cast<int>(getpixel(x, y)));
+            for (int x = 0; x < ANCHO_PANTALLA; ++x)
+                v.push_back(static_cast<int>(getpixel(x, y)));
         return v;
     };
     const char texto[] = "QUORREL EDITOR 1.0";

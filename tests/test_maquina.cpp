@@ -34,8 +34,8 @@ TEST(Raton, TheDriverCountsHidesAndIgnoresExtraShows) {
         bool visible;
         int ocultaciones;
     } casos[] = {
-        {"", false, 1},      {"s", true, 0},       {"ss", true, 0},     {"sss h", false, 1},
-        {"shh", false, 2},   {"shhs", false, 1},   {"shhss", true, 0},  {"hhh sss", false, 1},
+        {"", false, 1},       {"s", true, 0},     {"ss", true, 0},      {"sss h", false, 1},
+        {"shh", false, 2},    {"shhs", false, 1}, {"shhss", true, 0},   {"hhh sss", false, 1},
         {"hhhssss", true, 0}, {"ssr", false, 1},  {"shhhr s", true, 0},
     };
     for (const auto& c : casos) {
@@ -67,7 +67,8 @@ TEST(Raton, ButtonWordToTheWrappersFlags) {
     const struct {
         unsigned bx;
         std::uint8_t izquierdo, derecho;
-    } casos[] = {{0, 0, 0}, {1, 1, 0}, {2, 0, 1}, {3, 1, 1}, {4, 0, 0}, {5, 0, 0}, {6, 0, 0}, {7, 0, 0}};
+    } casos[] = {{0, 0, 0}, {1, 1, 0}, {2, 0, 1}, {3, 1, 1},
+                 {4, 0, 0}, {5, 0, 0}, {6, 0, 0}, {7, 0, 0}};
     prueba::arranca("move 123 456\n" + std::string(SIN_ENTRADA));
     for (const auto& c : casos) {
         maquina::m().in.botones = c.bx;
@@ -152,7 +153,8 @@ TEST(Raton, TheWrappersUseTheDriverFunctions) {
 
 std::string fila(int f) {
     std::string s;
-    for (int c = 0; c < 80; ++c) s += static_cast<char>(prueba::caracter(c, f));
+    for (int c = 0; c < 80; ++c)
+        s += static_cast<char>(prueba::caracter(c, f));
     const auto fin = s.find_last_not_of(' ');
     return fin == std::string::npos ? "" : s.substr(0, fin + 1);
 }
@@ -193,7 +195,8 @@ TEST(Consola, TextModeCallClearsTheScreenAndHomesTheCursor) {
     dos::REGS r{};
     r.ax = 3;
     dos::int86(0x10, &r, &r);
-    for (int f = 0; f < 25; ++f) EXPECT_EQ(fila(f), "") << f;
+    for (int f = 0; f < 25; ++f)
+        EXPECT_EQ(fila(f), "") << f;
     EXPECT_EQ(prueba::atributo(10, 10), 7);
     std::cout << "Hola" << std::flush;
     EXPECT_EQ(fila(0), "Hola");
@@ -204,9 +207,11 @@ TEST(Consola, TextModeCallClearsTheScreenAndHomesTheCursor) {
     // The glyphs are light grey on black, inside the first cells.
     int grises = 0;
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 32; ++x) grises += rgb[y * 640 + x] == 0xAAAAAA;
+        for (int x = 0; x < 32; ++x)
+            grises += rgb[y * 640 + x] == 0xAAAAAA;
     EXPECT_GT(grises, 20);
-    for (int y = 16; y < 400; ++y) ASSERT_EQ(rgb[y * 640 + 3], 0u);
+    for (int y = 16; y < 400; ++y)
+        ASSERT_EQ(rgb[y * 640 + 3], 0u);
 }
 
 // Setting a mode loads the colour table afresh: a palette changed through the ports does not
@@ -214,7 +219,8 @@ TEST(Consola, TextModeCallClearsTheScreenAndHomesTheCursor) {
 TEST(Consola, SettingAModeLoadsTheColourTableAfresh) {
     const auto blanquea_el_negro = [] {
         dos::outportb(0x3C8, 0);
-        for (int i = 0; i < 3; ++i) dos::outportb(0x3C9, 63);
+        for (int i = 0; i < 3; ++i)
+            dos::outportb(0x3C9, 63);
     };
     const auto negro_en_pantalla = [] {
         int ancho, alto;
@@ -257,8 +263,10 @@ TEST(Retrazo, TheWaitForTheNextRetraceTakesAboutOneFrame) {
     for (int vuelta = 0; vuelta < 3; ++vuelta) {
         const std::uint64_t antes = prueba::milisegundos();
         int lecturas = 0;
-        while (dos::inportb(0x3DA) & 8) ++lecturas;
-        while (!(dos::inportb(0x3DA) & 8)) ++lecturas;
+        while (dos::inportb(0x3DA) & 8)
+            ++lecturas;
+        while (!(dos::inportb(0x3DA) & 8))
+            ++lecturas;
         const std::uint64_t pasado = prueba::milisegundos() - antes;
         EXPECT_GE(pasado, 15u) << vuelta;
         EXPECT_LE(pasado, 17u) << vuelta;
@@ -276,9 +284,9 @@ std::vector<std::uint32_t> ventana;
 int ancho = 0, alto = 0;
 long pixeles_enviados = 0; // in the zones of the last frame
 std::uint64_t reloj_us = 0;
-int x = 320, y = 240;       // where the pointer goes at the next read
-bool pendiente = false;     // an event waits: a wait returns at once, as SDL's does
-int esperas_en_vano = 0;    // waits that returned at once because of it
+int x = 320, y = 240;    // where the pointer goes at the next read
+bool pendiente = false;  // an event waits: a wait returns at once, as SDL's does
+int esperas_en_vano = 0; // waits that returned at once because of it
 
 bool abre(std::string&) {
     ventana.assign(640 * 480, 0xDEAD00);
@@ -310,7 +318,9 @@ void espera(unsigned ms) {
 std::uint64_t reloj() {
     return reloj_us += 50;
 }
-void hora(int& h, int& m, int& s, int& c) { h = m = s = c = 0; }
+void hora(int& h, int& m, int& s, int& c) {
+    h = m = s = c = 0;
+}
 void presenta(const maquina::fotograma& f) {
     ancho = f.ancho;
     alto = f.alto;
@@ -328,11 +338,13 @@ void presenta(const maquina::fotograma& f) {
     for (int fy = 0; fy < a.alto; ++fy)
         for (int fx = 0; fx < a.ancho; ++fx)
             if (maquina::dibujo_flecha[fy][fx] != ' ')
-                ventana[static_cast<std::size_t>(a.y + fy) * 640 + a.x + fx] = maquina::dibujo_flecha[fy][fx] == 'X' ? 0 : 0xFFFFFF;
+                ventana[static_cast<std::size_t>(a.y + fy) * 640 + a.x + fx] =
+                    maquina::dibujo_flecha[fy][fx] == 'X' ? 0 : 0xFFFFFF;
 }
 void tono(unsigned) {}
 
-const maquina::backend b{abre, cierra, recoge, espera, reloj, hora, presenta, tono, nullptr}; // no title
+const maquina::backend b{abre, cierra,   recoge, espera, reloj,
+                         hora, presenta, tono,   nullptr}; // no title
 
 } // namespace ventana_propia
 
@@ -346,7 +358,8 @@ std::vector<std::uint32_t> con_flecha() {
     for (int fy = 0; fy < maquina::ALTO_FLECHA && fy0 + fy < alto; ++fy)
         for (int fx = 0; fx < maquina::ANCHO_FLECHA && e.in.x + fx < 640; ++fx)
             if (maquina::dibujo_flecha[fy][fx] != ' ')
-                img[static_cast<std::size_t>(fy0 + fy) * 640 + e.in.x + fx] = maquina::dibujo_flecha[fy][fx] == 'X' ? 0 : 0xFFFFFF;
+                img[static_cast<std::size_t>(fy0 + fy) * 640 + e.in.x + fx] =
+                    maquina::dibujo_flecha[fy][fx] == 'X' ? 0 : 0xFFFFFF;
     return img;
 }
 
@@ -359,22 +372,90 @@ struct paso_presentado {
 TEST(Presentar, DrawingOnlyTheListedZonesShowsEveryChange) {
     maquina::arranca_con(ventana_propia::b);
     const paso_presentado pasos[] = {
-        {"graphics mode", [] { std::int16_t c = 0, m = 0; initgraph(&c, &m, ""); }, 0},
-        {"a bar", [] { setfillstyle(RELLENO_SOLIDO, 4); bar(10, 10, 300, 200); }, 0},
-        {"a 32 x 32 bar", [] { setfillstyle(RELLENO_SOLIDO, 14); bar(400, 300, 431, 331); }, 32 * 32},
+        {"graphics mode",
+         [] {
+             std::int16_t c = 0, m = 0;
+             initgraph(&c, &m, "");
+         },
+         0},
+        {"a bar",
+         [] {
+             setfillstyle(RELLENO_SOLIDO, 4);
+             bar(10, 10, 300, 200);
+         },
+         0},
+        {"a 32 x 32 bar",
+         [] {
+             setfillstyle(RELLENO_SOLIDO, 14);
+             bar(400, 300, 431, 331);
+         },
+         32 * 32},
         {"one pixel", [] { putpixel(639, 479, 9); }, 1},
-        {"a diagonal line stays a thin band", [] { setcolor(13); line(0, 0, 639, 479); }, 60000},
-        {"a text", [] { setcolor(15); settextstyle(LETRA_PEQUENA, HORIZONTAL, 5); outtextxy(50, 400, "QUORREL"); }, 0},
+        {"a diagonal line stays a thin band",
+         [] {
+             setcolor(13);
+             line(0, 0, 639, 479);
+         },
+         60000},
+        {"a text",
+         [] {
+             setcolor(15);
+             settextstyle(LETRA_PEQUENA, HORIZONTAL, 5);
+             outtextxy(50, 400, "QUORREL");
+         },
+         0},
         {"the pointer shown", [] { raton(1); }, 11 * 16},
-        {"the pointer moved", [] { ventana_propia::x = 200; ventana_propia::y = 150; raton(3); }, 2 * 11 * 16},
-        {"the pointer at the corner", [] { ventana_propia::x = 639; ventana_propia::y = 479; raton(3); }, 2 * 11 * 16},
-        {"a bar under the pointer", [] { setfillstyle(RELLENO_SOLIDO, 2); bar(630, 470, 639, 479); }, 100},
+        {"the pointer moved",
+         [] {
+             ventana_propia::x = 200;
+             ventana_propia::y = 150;
+             raton(3);
+         },
+         2 * 11 * 16},
+        {"the pointer at the corner",
+         [] {
+             ventana_propia::x = 639;
+             ventana_propia::y = 479;
+             raton(3);
+         },
+         2 * 11 * 16},
+        {"a bar under the pointer",
+         [] {
+             setfillstyle(RELLENO_SOLIDO, 2);
+             bar(630, 470, 639, 479);
+         },
+         100},
         {"console text in graphics mode", [] { std::cout << "hola\n"; }, 0},
-        {"a colour-table write shows everywhere", [] { dos::outportb(0x3C8, 4); dos::outportb(0x3C9, 63); }, 0},
+        {"a colour-table write shows everywhere",
+         [] {
+             dos::outportb(0x3C8, 4);
+             dos::outportb(0x3C9, 63);
+         },
+         0},
         {"the pointer hidden", [] { raton(2); }, 11 * 16},
-        {"text mode", [] { dos::REGS r{}; r.ax = 3; dos::int86(0x10, &r, &r); std::cout << "\xDB texto"; }, 0},
-        {"the pointer in text mode", [] { raton(1); ventana_propia::x = 100; ventana_propia::y = 300; raton(3); }, 0},
-        {"graphics again", [] { std::int16_t c = 0, m = 0; initgraph(&c, &m, ""); bar(0, 0, 5, 5); }, 0},
+        {"text mode",
+         [] {
+             dos::REGS r{};
+             r.ax = 3;
+             dos::int86(0x10, &r, &r);
+             std::cout << "\xDB texto";
+         },
+         0},
+        {"the pointer in text mode",
+         [] {
+             raton(1);
+             ventana_propia::x = 100;
+             ventana_propia::y = 300;
+             raton(3);
+         },
+         0},
+        {"graphics again",
+         [] {
+             std::int16_t c = 0, m = 0;
+             initgraph(&c, &m, "");
+             bar(0, 0, 5, 5);
+         },
+         0},
     };
     for (const paso_presentado& p : pasos) {
         p.hace();
@@ -389,7 +470,8 @@ TEST(Presentar, DrawingOnlyTheListedZonesShowsEveryChange) {
                 ++distintos;
                 if (primero < 0) primero = static_cast<int>(i);
             }
-        EXPECT_EQ(distintos, 0) << p.nombre << ": first at (" << primero % 640 << ", " << primero / 640 << ")";
+        EXPECT_EQ(distintos, 0) << p.nombre << ": first at (" << primero % 640 << ", "
+                                << primero / 640 << ")";
         if (p.enviados_como_mucho > 0) {
             EXPECT_LE(ventana_propia::pixeles_enviados, p.enviados_como_mucho) << p.nombre;
         }
@@ -495,7 +577,7 @@ TEST(Reloj, GettimeStartsAtTheSettingAndFollowsTheVirtualClock) {
 // -------- settings --------
 
 class Ajustes : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
@@ -540,7 +622,9 @@ TEST_F(Ajustes, TheFirstCallStartsTheMachineFromTheSettings) {
             setenv("QUORREL_VIDEO", "headless", 1);
             setenv("QUORREL_SCRIPT", guion.c_str(), 1);
             const int tecla = dos::getch();
-            std::exit(tecla == 'q' && !prueba::puntero_visible() && prueba::caracter(0, 0) == ' ' ? 0 : 1);
+            std::exit(tecla == 'q' && !prueba::puntero_visible() && prueba::caracter(0, 0) == ' '
+                          ? 0
+                          : 1);
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EXIT(
@@ -562,7 +646,8 @@ TEST_F(Ajustes, AScriptThatIsNotAReadableFileIsABadSetting) {
     } casos[] = {
         {carpeta.string(), "'" + carpeta.string() + "' is not a regular file"},
         {"/dev/null", "'/dev/null' is not a regular file"},
-        {(carpeta / "no_such_script").string(), "cannot read '" + (carpeta / "no_such_script").string() + "'"},
+        {(carpeta / "no_such_script").string(),
+         "cannot read '" + (carpeta / "no_such_script").string() + "'"},
     };
     for (const auto& c : casos) {
         EXPECT_EXIT(

@@ -103,9 +103,11 @@ TEST_F(Menu, HoverRowsOfTheArrayForm) {
         SCOPED_TRACE(caso.nombre);
         prepara(caso.guion);
         EXPECT_EQ(menu(b_, 0, 2, 0, RESALTE, LETRA_RESALTE), 's');
-        for (int i = 0; i < 2; ++i) espera_resaltado(i, i == caso.resaltado);
+        for (int i = 0; i < 2; ++i)
+            espera_resaltado(i, i == caso.resaltado);
         EXPECT_EQ(b_[2].fondo, 7);
-        for (const visto& v : vistos) EXPECT_EQ(v.veces, 0);
+        for (const visto& v : vistos)
+            EXPECT_EQ(v.veces, 0);
     }
 }
 
@@ -128,8 +130,8 @@ TEST_F(Menu, PressAnimationAndRestoreByForm) {
     const caso_pulsacion casos[] = {
         {false, 0, true}, {false, 2, false}, {true, 0, true}, {true, 2, true}};
     for (const caso_pulsacion& caso : casos) {
-        SCOPED_TRACE(testing::Message() << (caso.punteros ? "pointers" : "array") << " button "
-                                        << caso.boton);
+        SCOPED_TRACE(testing::Message()
+                     << (caso.punteros ? "pointers" : "array") << " button " << caso.boton);
         const int x = 130 + 100 * caso.boton;
         prepara("move " + std::to_string(x) + " 115\nclick " + std::to_string(x) + " 115");
         const std::uint64_t antes = prueba::milisegundos();
@@ -166,10 +168,9 @@ struct caso_codigo {
 
 TEST_F(Menu, ActionCodesEndTheLoopOrRedraw) {
     const caso_codigo casos[] = {
-        {false, 0, 's', 's'}, {false, 0, 'c', 'c'}, {false, 0, 'd', 'd'},
-        {false, 0, 'i', 'i'}, {false, 0, 'z', 's'}, {false, 0, 'x', 's'},
-        {true, 0, 's', 's'},  {true, 0, 'c', 'c'},  {true, 0, 'd', 'd'},
-        {true, 0, 'i', 's'},  {true, 0, 'z', 's'},  {false, 1, 'z', 'z'},
+        {false, 0, 's', 's'}, {false, 0, 'c', 'c'}, {false, 0, 'd', 'd'}, {false, 0, 'i', 'i'},
+        {false, 0, 'z', 's'}, {false, 0, 'x', 's'}, {true, 0, 's', 's'},  {true, 0, 'c', 'c'},
+        {true, 0, 'd', 'd'},  {true, 0, 'i', 's'},  {true, 0, 'z', 's'},  {false, 1, 'z', 'z'},
         {true, 1, 'i', 'i'},  {true, 5, 'z', 'z'},
     };
     for (const caso_codigo& caso : casos) {
@@ -245,15 +246,22 @@ TEST_F(Menu, HeldButtonsActAtEveryPass) {
 TEST_F(Menu, OtherKeysAreDroppedAndEscEndsTheArrayForm) {
     prepara("key 'a'\nkey enter\nkey up\nkey ctrl+z\nkey esc");
     EXPECT_EQ(menu(b_, 0, 2, 0, RESALTE, LETRA_RESALTE), 's');
-    for (const visto& v : vistos) EXPECT_EQ(v.veces, 0);
+    for (const visto& v : vistos)
+        EXPECT_EQ(v.veces, 0);
 }
 
 // A caller's own keys and passes without a mouse button, for one call.
 int tecla_z = 0, tecla_y = 0, sueltas = 0;
 std::vector<int> sueltas_al_actuar; // `sueltas` each time the action ran
-void cuenta_z() { ++tecla_z; }
-void cuenta_y() { ++tecla_y; }
-void cuenta_suelta() { ++sueltas; }
+void cuenta_z() {
+    ++tecla_z;
+}
+void cuenta_y() {
+    ++tecla_y;
+}
+void cuenta_suelta() {
+    ++sueltas;
+}
 char anota_sueltas(cboton* /*me*/) {
     sueltas_al_actuar.push_back(sueltas);
     return 'z';
@@ -280,7 +288,8 @@ TEST_F(Menu, KeysOfTheCallersTableRunTheirActionsAndTheLoopGoesOn) {
         EXPECT_EQ(menu(b_, 0, 2, 0, RESALTE, LETRA_RESALTE, {TECLAS_PRUEBA, nullptr}), 's');
         EXPECT_EQ(tecla_z, caso.z);
         EXPECT_EQ(tecla_y, caso.y);
-        for (const visto& v : vistos) EXPECT_EQ(v.veces, 0);
+        for (const visto& v : vistos)
+            EXPECT_EQ(v.veces, 0);
     }
     // Without the table the same keys are dropped.
     prepara("key ctrl+z\nkey ctrl+y\nkey esc");
@@ -301,7 +310,8 @@ TEST_F(Menu, TheCallerHearsOfEveryPassWithoutAButtonAndOfNoneWhileOneIsHeld) {
         EXPECT_EQ(menu(b_, 0, 2, 0, RESALTE, LETRA_RESALTE, {{}, cuenta_suelta}), 's');
         ASSERT_GE(sueltas_al_actuar.size(), 5u);
         EXPECT_GT(sueltas_al_actuar.front(), 0); // the passes before the press
-        for (int n : sueltas_al_actuar) EXPECT_EQ(n, sueltas_al_actuar.front());
+        for (int n : sueltas_al_actuar)
+            EXPECT_EQ(n, sueltas_al_actuar.front());
         EXPECT_GT(sueltas, sueltas_al_actuar.front()); // and those after the release
     }
 }

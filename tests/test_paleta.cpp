@@ -53,7 +53,8 @@ std::array<std::uint32_t, 16> colores_mostrados() {
     int ancho = 0, alto = 0;
     const std::vector<std::uint32_t> img = prueba::imagen(ancho, alto);
     std::array<std::uint32_t, 16> r{};
-    for (int c = 0; c < 16; ++c) r[c] = img[240 * ancho + c * 40 + 20];
+    for (int c = 0; c < 16; ++c)
+        r[c] = img[240 * ancho + c * 40 + 20];
     return r;
 }
 
@@ -66,7 +67,8 @@ void alinea_con_retrazo() {
 // A palette of varied intensities, 0 and 63 among them, different in every component.
 paleta paleta_variada() {
     paleta p{};
-    for (int i = 0; i < TAM_PALETA; ++i) p[i] = static_cast<unsigned char>((i * 37 + 11) % 64);
+    for (int i = 0; i < TAM_PALETA; ++i)
+        p[i] = static_cast<unsigned char>((i * 37 + 11) % 64);
     return p;
 }
 
@@ -79,9 +81,9 @@ TEST(Coolpal, KnownEntriesOfTheFourRamps) {
     const struct {
         int entrada, r, g, b;
     } casos[] = {
-        {0, 0, 0, 0},     {63, 63, 63, 63},  {64, 63, 63, 63}, {127, 63, 63, 0},
-        {128, 63, 63, 0}, {129, 62, 62, 1},  {130, 61, 61, 1}, {191, 0, 0, 32},
-        {192, 0, 0, 32},  {193, 0, 1, 31},   {255, 0, 63, 0},
+        {0, 0, 0, 0},     {63, 63, 63, 63}, {64, 63, 63, 63}, {127, 63, 63, 0},
+        {128, 63, 63, 0}, {129, 62, 62, 1}, {130, 61, 61, 1}, {191, 0, 0, 32},
+        {192, 0, 0, 32},  {193, 0, 1, 31},  {255, 0, 63, 0},
     };
     for (const auto& c : casos) {
         EXPECT_EQ(p[c.entrada * 3], c.r) << c.entrada;
@@ -116,7 +118,8 @@ TEST(Coolpal, LoadsWhatItBuilt) {
     paleta p{};
     coolpal(p.data());
     const auto mostrados = colores_mostrados();
-    for (int c = 0; c < 16; ++c) EXPECT_EQ(mostrados[c], rgb_de_entrada(p, entrada_de(c))) << c;
+    for (int c = 0; c < 16; ++c)
+        EXPECT_EQ(mostrados[c], rgb_de_entrada(p, entrada_de(c))) << c;
 }
 
 // -------- setpal --------
@@ -164,7 +167,8 @@ TEST(Fundido, EachStepShowsThePaletteBeforeRaisingOrLoweringIt) {
         for (int c = 0; c < 16; ++c) {
             const int e = entrada_de(c);
             const auto sube = [&](int comp) { return std::min(original[e * 3 + comp] + j, 63); };
-            ASSERT_EQ(mostrados[c], rgb_de(sube(0), sube(1), sube(2))) << "step " << j << " colour " << c;
+            ASSERT_EQ(mostrados[c], rgb_de(sube(0), sube(1), sube(2)))
+                << "step " << j << " colour " << c;
         }
     }
     EXPECT_TRUE(std::all_of(p.begin(), p.end(), [](unsigned char v) { return v == 63; }));
@@ -172,7 +176,8 @@ TEST(Fundido, EachStepShowsThePaletteBeforeRaisingOrLoweringIt) {
         paso_de_fundido(p.data(), false);
         const auto mostrados = colores_mostrados();
         for (int c = 0; c < 16; ++c)
-            ASSERT_EQ(mostrados[c], rgb_de(63 - j, 63 - j, 63 - j)) << "step " << j << " colour " << c;
+            ASSERT_EQ(mostrados[c], rgb_de(63 - j, 63 - j, 63 - j))
+                << "step " << j << " colour " << c;
     }
     EXPECT_TRUE(std::all_of(p.begin(), p.end(), [](unsigned char v) { return v == 0; }));
 }
@@ -182,7 +187,8 @@ TEST(Fundido, EachStepWaitsForTheNextRetrace) {
     paleta p = paleta_variada();
     alinea_con_retrazo();
     const std::uint64_t antes = prueba::milisegundos();
-    for (int j = 0; j < 10; ++j) paso_de_fundido(p.data(), j % 2 == 0);
+    for (int j = 0; j < 10; ++j)
+        paso_de_fundido(p.data(), j % 2 == 0);
     const std::uint64_t pasado = prueba::milisegundos() - antes;
     EXPECT_GE(pasado, 166u); // 10 frames of 16.667 ms
     EXPECT_LE(pasado, 167u);
@@ -248,11 +254,11 @@ void fondo() {
 }
 
 // Pixels of the whole screen that differ from `esperado`.
-template <typename F>
-int diferencias(F esperado) {
+template <typename F> int diferencias(F esperado) {
     int n = 0;
     for (int y = 0; y < ALTO_PANTALLA; ++y)
-        for (int x = 0; x < ANCHO_PANTALLA; ++x) n += getpixel(x, y) != esperado(x, y);
+        for (int x = 0; x < ANCHO_PANTALLA; ++x)
+            n += getpixel(x, y) != esperado(x, y);
     return n;
 }
 
@@ -277,7 +283,8 @@ TEST(Linea, BevelsDrawTwoLinesTwoRowsApartAndLeaveTheSecondColourSet) {
             if (en_columnas && y >= c.y1 && y <= c.y2) return c.primero;
             return 4u;
         };
-        EXPECT_EQ(diferencias(esperado), 0) << "bevel " << c.bevel << " from " << c.x1 << "," << c.y1;
+        EXPECT_EQ(diferencias(esperado), 0)
+            << "bevel " << c.bevel << " from " << c.x1 << "," << c.y1;
         EXPECT_EQ(getpixel(c.x1, c.y1 + 1), c.x1 == c.x2 ? c.primero : 4u); // the row between
         line(10, 10, 20, 10);
         EXPECT_EQ(getpixel(15, 10), c.segundo) << "bevel " << c.bevel;

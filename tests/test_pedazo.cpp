@@ -269,7 +269,8 @@ TEST_F(Pedazo, AFileTheProgramDidNotMakeIsNeverTouched) {
     restaurapedazo(60, 60, 79, 69, "suyo.tmp");
     EXPECT_TRUE(ayuda::todo_de_color(13, 58, 58, 59, 71)); // outside: as drawn over
     for (int y = 60; y <= 69; ++y)
-        for (int x = 60; x <= 79; ++x) ASSERT_EQ(getpixel(x, y), dibujo(x, y)) << x << "," << y;
+        for (int x = 60; x <= 79; ++x)
+            ASSERT_EQ(getpixel(x, y), dibujo(x, y)) << x << "," << y;
     borra_pedazo("suyo.tmp");
     EXPECT_EQ(bytes_de("suyo.tmp"), suyo);
 

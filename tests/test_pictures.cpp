@@ -28,16 +28,17 @@ std::vector<std::uint8_t> bytes_de(const fs::path& ruta) {
 }
 
 std::int16_t celda(const std::vector<std::uint8_t>& b, std::size_t base, int fila, int col) {
-    return static_cast<std::int16_t>(b[base + 64 * fila + 2 * col] | (b[base + 64 * fila + 2 * col + 1] << 8));
+    return static_cast<std::int16_t>(b[base + 64 * fila + 2 * col] |
+                                     (b[base + 64 * fila + 2 * col + 1] << 8));
 }
 
 // Where a picture may draw, by where the program shows it.
 enum class zona {
-    celda_llena,  // a tile that covers its whole grid cell: no transparent pixel
-    libre,        // anywhere in the 32 x 32
-    boton_32,     // a 32 x 32 tool button: row 0 and column 0 stay clear for the lit bevel
-    entrada,      // a 20-pixel-high dialog button whose caption starts 25 pixels in
-    unidad,       // a 16-pixel-high drive button of the dialog
+    celda_llena, // a tile that covers its whole grid cell: no transparent pixel
+    libre,       // anywhere in the 32 x 32
+    boton_32,    // a 32 x 32 tool button: row 0 and column 0 stay clear for the lit bevel
+    entrada,     // a 20-pixel-high dialog button whose caption starts 25 pixels in
+    unidad,      // a 16-pixel-high drive button of the dialog
 };
 
 struct archivo_usado {
@@ -48,43 +49,79 @@ struct archivo_usado {
 const archivo_usado ARCHIVOS[] = {
     // tiles and their tool-bar buttons
     {"hojas.icc", zona::celda_llena},
-    {"metal1.icc", zona::celda_llena}, {"metal2.icc", zona::celda_llena},
-    {"metal3.icc", zona::celda_llena}, {"metal4.icc", zona::celda_llena},
-    {"metal5.icc", zona::celda_llena}, {"metal6.icc", zona::celda_llena},
-    {"metal7.icc", zona::celda_llena}, {"metal8.icc", zona::celda_llena},
-    {"tabique1.icc", zona::celda_llena}, {"tabique2.icc", zona::celda_llena},
-    {"tabique3.icc", zona::celda_llena}, {"tabique4.icc", zona::celda_llena},
-    {"tabique5.icc", zona::celda_llena}, {"tabique6.icc", zona::celda_llena},
-    {"tabique7.icc", zona::celda_llena}, {"tabique8.icc", zona::celda_llena},
+    {"metal1.icc", zona::celda_llena},
+    {"metal2.icc", zona::celda_llena},
+    {"metal3.icc", zona::celda_llena},
+    {"metal4.icc", zona::celda_llena},
+    {"metal5.icc", zona::celda_llena},
+    {"metal6.icc", zona::celda_llena},
+    {"metal7.icc", zona::celda_llena},
+    {"metal8.icc", zona::celda_llena},
+    {"tabique1.icc", zona::celda_llena},
+    {"tabique2.icc", zona::celda_llena},
+    {"tabique3.icc", zona::celda_llena},
+    {"tabique4.icc", zona::celda_llena},
+    {"tabique5.icc", zona::celda_llena},
+    {"tabique6.icc", zona::celda_llena},
+    {"tabique7.icc", zona::celda_llena},
+    {"tabique8.icc", zona::celda_llena},
     {"cerca.icc", zona::libre},
-    {"agua1.icc", zona::celda_llena}, {"agua2.icc", zona::celda_llena},
-    {"quor1-1.icc", zona::libre}, {"quor2-1.icc", zona::libre}, {"quor3-1.icc", zona::libre},
-    {"quor4-1.icc", zona::libre}, {"quor5-1.icc", zona::libre}, {"quor6-1.icc", zona::libre},
-    {"quor7-1.icc", zona::libre}, {"quor8-1.icc", zona::libre}, {"quor9-1.icc", zona::libre},
-    {"quor10-1.icc", zona::libre}, {"quor11-1.icc", zona::libre}, {"quor12-1.icc", zona::libre},
-    {"cosa1-1.icc", zona::libre}, {"cosa1-2.icc", zona::libre},
-    {"cosa1-3.icc", zona::libre}, {"cosa1-4.icc", zona::libre},
+    {"agua1.icc", zona::celda_llena},
+    {"agua2.icc", zona::celda_llena},
+    {"quor1-1.icc", zona::libre},
+    {"quor2-1.icc", zona::libre},
+    {"quor3-1.icc", zona::libre},
+    {"quor4-1.icc", zona::libre},
+    {"quor5-1.icc", zona::libre},
+    {"quor6-1.icc", zona::libre},
+    {"quor7-1.icc", zona::libre},
+    {"quor8-1.icc", zona::libre},
+    {"quor9-1.icc", zona::libre},
+    {"quor10-1.icc", zona::libre},
+    {"quor11-1.icc", zona::libre},
+    {"quor12-1.icc", zona::libre},
+    {"cosa1-1.icc", zona::libre},
+    {"cosa1-2.icc", zona::libre},
+    {"cosa1-3.icc", zona::libre},
+    {"cosa1-4.icc", zona::libre},
     // the other tools
-    {"borra.icc", zona::boton_32}, {"floppy2.icc", zona::boton_32}, {"files3.icc", zona::boton_32},
-    {"pim.icc", zona::boton_32}, {"wayout2.icc", zona::boton_32},
+    {"borra.icc", zona::boton_32},
+    {"floppy2.icc", zona::boton_32},
+    {"files3.icc", zona::boton_32},
+    {"pim.icc", zona::boton_32},
+    {"wayout2.icc", zona::boton_32},
     // the message box: its kinds and its buttons
-    {"nube.icc", zona::libre}, {"warning.icc", zona::libre}, {"error.icc", zona::libre},
-    {"chek1.icc", zona::libre}, {"tache2.icc", zona::libre}, {"detalle.icc", zona::libre},
+    {"nube.icc", zona::libre},
+    {"warning.icc", zona::libre},
+    {"error.icc", zona::libre},
+    {"chek1.icc", zona::libre},
+    {"tache2.icc", zona::libre},
+    {"detalle.icc", zona::libre},
     // the file dialog: page and drive buttons, entry types
-    {"trian3.icc", zona::entrada}, {"trian4.icc", zona::entrada},
-    {"dduro.icc", zona::unidad}, {"disco.icc", zona::unidad},
-    {"exe.icc", zona::entrada}, {"cpp.icc", zona::entrada}, {"icc.icc", zona::entrada},
-    {"fcc.icc", zona::entrada}, {"file.icc", zona::entrada}, {"folder2.icc", zona::entrada},
+    {"trian3.icc", zona::entrada},
+    {"trian4.icc", zona::entrada},
+    {"dduro.icc", zona::unidad},
+    {"disco.icc", zona::unidad},
+    {"exe.icc", zona::entrada},
+    {"cpp.icc", zona::entrada},
+    {"icc.icc", zona::entrada},
+    {"fcc.icc", zona::entrada},
+    {"file.icc", zona::entrada},
+    {"folder2.icc", zona::entrada},
 };
 
 // May a pixel at (fila, col) be drawn by a picture shown in `donde`?
 bool permitido(zona donde, int fila, int col) {
     switch (donde) {
     case zona::celda_llena:
-    case zona::libre: return true;
-    case zona::boton_32: return fila > 0 && col > 0;
-    case zona::entrada: return fila < 20 && col < 24;
-    case zona::unidad: return fila < 16 && col < 24;
+    case zona::libre:
+        return true;
+    case zona::boton_32:
+        return fila > 0 && col > 0;
+    case zona::entrada:
+        return fila < 20 && col < 24;
+    case zona::unidad:
+        return fila < 16 && col < 24;
     }
     return false;
 }
@@ -99,9 +136,11 @@ TEST(Pictures, EveryFileTheProgramDrawsIsBuiltWellFormedAndFitsWhereItIsShown) {
         for (int fila = 0; fila < 32; ++fila)
             for (int col = 0; col < 32; ++col) {
                 const std::int16_t v = celda(b, 0, fila, col);
-                ASSERT_TRUE((v >= 0 && v <= 15) || v == 17) << "cell " << col << "," << fila << " = " << v;
+                ASSERT_TRUE((v >= 0 && v <= 15) || v == 17)
+                    << "cell " << col << "," << fila << " = " << v;
                 if (v == 17) {
-                    EXPECT_NE(a.donde, zona::celda_llena) << "transparent at " << col << "," << fila;
+                    EXPECT_NE(a.donde, zona::celda_llena)
+                        << "transparent at " << col << "," << fila;
                     continue;
                 }
                 ++opacos;
@@ -134,16 +173,18 @@ TEST(Pictures, IconFontHas39DistinctGlyphsInOrder) {
         char nombre[16];
         std::snprintf(nombre, sizeof nombre, "%02d.txt", g);
         reg fuente{};
-        ASSERT_EQ(iconos::lee_fuente(fs::path(QUORREL_SOURCE) / "data/letras" / nombre, fuente), "");
+        ASSERT_EQ(iconos::lee_fuente(fs::path(QUORREL_SOURCE) / "data/letras" / nombre, fuente),
+                  "");
         for (int fila = 0; fila < 32; ++fila)
             for (int col = 0; col < 32; ++col)
-                ASSERT_EQ(celda(b, static_cast<std::size_t>(g - 1) * 2048, fila, col), fuente.matriz[fila][col]);
+                ASSERT_EQ(celda(b, static_cast<std::size_t>(g - 1) * 2048, fila, col),
+                          fuente.matriz[fila][col]);
     }
 }
 
 // A temporary folder of the test's own, gone afterwards.
 class Conversiones : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char plantilla[] = "/tmp/quorrel_pictures_XXXXXX";
         ASSERT_NE(mkdtemp(plantilla), nullptr);
@@ -164,7 +205,8 @@ std::string fuente_patron() {
     const char simbolos[] = "0123456789abcdef.";
     std::string texto;
     for (int r = 0; r < 32; ++r) {
-        for (int c = 0; c < 32; ++c) texto += simbolos[(3 * r + c) % 17];
+        for (int c = 0; c < 32; ++c)
+            texto += simbolos[(3 * r + c) % 17];
         texto += '\n';
     }
     return texto;
@@ -195,10 +237,10 @@ TEST_F(Conversiones, SourceToIccToPngAndBackIsExact) {
     ASSERT_EQ(png::lee(ruta("patron.png"), img), "");
     ASSERT_EQ(img.ancho, 32);
     ASSERT_EQ(img.alto, 32);
-    EXPECT_EQ(img.pixeles[0 * 32 + 6], 0xFFAA5500u);           // colour 6 is brown
-    EXPECT_EQ(img.pixeles[0 * 32 + 15], 0xFFFFFFFFu);          // colour 15
-    EXPECT_EQ(img.pixeles[0 * 32 + 16] >> 24, 0u);             // '.' is fully transparent
-    EXPECT_EQ(img.pixeles[1 * 32 + 9], 0xFFFF5555u);           // (3 + 9) mod 17: colour 12
+    EXPECT_EQ(img.pixeles[0 * 32 + 6], 0xFFAA5500u);  // colour 6 is brown
+    EXPECT_EQ(img.pixeles[0 * 32 + 15], 0xFFFFFFFFu); // colour 15
+    EXPECT_EQ(img.pixeles[0 * 32 + 16] >> 24, 0u);    // '.' is fully transparent
+    EXPECT_EQ(img.pixeles[1 * 32 + 9], 0xFFFF5555u);  // (3 + 9) mod 17: colour 12
 
     reg de_png{};
     ASSERT_EQ(iconos::lee_png(ruta("patron.png"), de_png), "");
@@ -230,11 +272,12 @@ TEST_F(Conversiones, EnlargedPngRepeatsEachCell) {
 struct fuente_mala {
     const char* caso;
     std::string texto;
-    const char* donde;   // the FILE:LINE:COLUMN that must lead the message (after the path)
-    const char* motivo;  // words the message must hold
+    const char* donde;  // the FILE:LINE:COLUMN that must lead the message (after the path)
+    const char* motivo; // words the message must hold
 };
 
-std::string cambia(std::string texto, int linea, int columna, const std::string& por, std::size_t quita = 1) {
+std::string cambia(std::string texto, int linea, int columna, const std::string& por,
+                   std::size_t quita = 1) {
     return texto.replace(static_cast<std::size_t>(linea - 1) * 33 + columna - 1, quita, por);
 }
 
@@ -262,7 +305,8 @@ TEST_F(Conversiones, MalformedSourcesAreRefusedWithLineAndColumn) {
         EXPECT_NE(error.find(c.motivo), std::string::npos) << error;
     }
     reg icono{};
-    EXPECT_NE(iconos::lee_fuente(ruta("no_existe.txt"), icono).find("cannot open"), std::string::npos);
+    EXPECT_NE(iconos::lee_fuente(ruta("no_existe.txt"), icono).find("cannot open"),
+              std::string::npos);
 }
 
 // Runs the tool as the build does; the exit status and what it printed.
@@ -271,7 +315,8 @@ int ejecuta(const std::string& argumentos, std::string& salida) {
     std::FILE* p = popen(orden.c_str(), "r");
     if (p == nullptr) return -1;
     salida.clear();
-    for (int c; (c = std::fgetc(p)) != EOF;) salida += static_cast<char>(c);
+    for (int c; (c = std::fgetc(p)) != EOF;)
+        salida += static_cast<char>(c);
     const int estado = pclose(p);
     return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
 }
@@ -284,14 +329,15 @@ TEST_F(Conversiones, ToolFailsTheBuildOnAMalformedSourceAndWritesNothing) {
     EXPECT_FALSE(fs::exists(ruta("malo.icc")));
 
     escribe("bien.txt", fuente_patron());
-    EXPECT_EQ(ejecuta("convierte " + ruta("bien.txt") + " " + ruta("bien.icc"), salida), 0) << salida;
+    EXPECT_EQ(ejecuta("convierte " + ruta("bien.txt") + " " + ruta("bien.icc"), salida), 0)
+        << salida;
     EXPECT_EQ(fs::file_size(ruta("bien.icc")), 2048u);
 }
 
 struct png_malo {
     const char* caso;
     int x, y;
-    std::uint32_t pixel;  // 0xAARRGGBB
+    std::uint32_t pixel; // 0xAARRGGBB
     const char* mensaje;
 };
 
@@ -306,7 +352,7 @@ TEST_F(Conversiones, PngsOffThePaletteAreRefusedNamingThePixel) {
         SCOPED_TRACE(c.caso);
         png::imagen img;
         img.ancho = img.alto = 32;
-        img.pixeles.assign(32 * 32, 0xFF0000AAu);  // colour 1 everywhere
+        img.pixeles.assign(32 * 32, 0xFF0000AAu); // colour 1 everywhere
         img.pixeles[static_cast<std::size_t>(c.y) * 32 + c.x] = c.pixel;
         ASSERT_EQ(png::escribe(ruta("malo.png"), img, true), "");
         reg icono{};
@@ -349,7 +395,7 @@ std::string png_con_cabecera(std::uint32_t ancho, std::uint32_t alto, const std:
     for (std::uint32_t v : {ancho, alto})
         for (int corrimiento = 24; corrimiento >= 0; corrimiento -= 8)
             ihdr += static_cast<char>(v >> corrimiento);
-    ihdr += std::string{8, 6, 0, 0, 0};  // 8 bits, RGBA, deflate, no filter, no interlace
+    ihdr += std::string{8, 6, 0, 0, 0}; // 8 bits, RGBA, deflate, no filter, no interlace
     return "\x89PNG\r\n\x1a\n" + bloque("IHDR", ihdr) + bloque("IDAT", datos) + bloque("IEND", "");
 }
 
@@ -359,7 +405,9 @@ TEST_F(Conversiones, APngHeaderOfAnotherSizeIsRefusedBeforeItsPixels) {
     const struct {
         std::uint32_t ancho, alto;
         const char* tamano;
-    } casos[] = {{1000000, 1000, "1000000 x 1000"}, {33, 32, "33 x 32"}, {32, 31, "32 x 31"},
+    } casos[] = {{1000000, 1000, "1000000 x 1000"},
+                 {33, 32, "33 x 32"},
+                 {32, 31, "32 x 31"},
                  {1, 1, "1 x 1"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tamano);
@@ -369,7 +417,8 @@ TEST_F(Conversiones, APngHeaderOfAnotherSizeIsRefusedBeforeItsPixels) {
         reg icono{};
         EXPECT_EQ(iconos::lee_png(ruta("cabecera.png"), icono), esperado);
         std::string salida;
-        EXPECT_EQ(ejecuta("convierte " + ruta("cabecera.png") + " " + ruta("salida.txt"), salida), 1);
+        EXPECT_EQ(ejecuta("convierte " + ruta("cabecera.png") + " " + ruta("salida.txt"), salida),
+                  1);
         EXPECT_EQ(salida, esperado + "\n");
         EXPECT_FALSE(fs::exists(ruta("salida.txt")));
     }
@@ -431,7 +480,8 @@ void escribe_letras(const fs::path& carpeta) {
     const char simbolos[] = "0123456789abcdef";
     for (int g = 1; g <= 39; ++g) {
         std::string texto;
-        for (int r = 0; r < 32; ++r) texto += std::string(32, '.') + '\n';
+        for (int r = 0; r < 32; ++r)
+            texto += std::string(32, '.') + '\n';
         texto[0] = simbolos[g % 16];
         texto[33 + 1] = simbolos[g / 16];
         char nombre[16];
@@ -462,7 +512,8 @@ TEST_F(Conversiones, FontWithAGlyphMissingOrMalformedFailsNamingIt) {
     fs::remove(carpeta / "letras" / "27.txt");
     std::string salida;
     EXPECT_NE(ejecuta("letras " + ruta("letras") + " " + ruta("letras.fcc"), salida), 0);
-    EXPECT_NE(salida.find("27.txt: glyph 27 (N with tilde) is missing"), std::string::npos) << salida;
+    EXPECT_NE(salida.find("27.txt: glyph 27 (N with tilde) is missing"), std::string::npos)
+        << salida;
     EXPECT_FALSE(fs::exists(ruta("letras.fcc")));
 
     escribe_letras(carpeta / "letras");
@@ -474,19 +525,23 @@ TEST_F(Conversiones, FontWithAGlyphMissingOrMalformedFailsNamingIt) {
 TEST_F(Conversiones, ContactSheetShowsEachPictureEnlargedOnTheChosenBackground) {
     reg rojo{}, azul{};
     for (auto& fila : rojo.matriz)
-        for (auto& v : fila) v = 4;
+        for (auto& v : fila)
+            v = 4;
     for (auto& fila : azul.matriz)
-        for (auto& v : fila) v = 1;
+        for (auto& v : fila)
+            v = 1;
     rojo.matriz[10][20] = 17;
     azul.matriz[0][0] = 17;
     azul.matriz[31][31] = 17;
-    const std::vector<iconos::pieza_hoja> piezas = {{"rojo", rojo}, {"azul", azul}, {"rojo2", rojo}};
+    const std::vector<iconos::pieza_hoja> piezas = {
+        {"rojo", rojo}, {"azul", azul}, {"rojo2", rojo}};
 
     const auto cuenta = [&](const std::string& nombre, std::uint32_t color) {
         png::imagen img;
         EXPECT_EQ(png::lee(ruta(nombre), img), "");
         int n = 0;
-        for (std::uint32_t p : img.pixeles) n += (p & 0xFFFFFF) == color;
+        for (std::uint32_t p : img.pixeles)
+            n += (p & 0xFFFFFF) == color;
         return n;
     };
     iconos::opciones_hoja opciones;

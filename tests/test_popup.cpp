@@ -210,13 +210,15 @@ TEST_F(Popup, OverhangingIconsAndLongCaptionsAreAllPutBack) {
     fs::copy_file(fs::path(QUORREL_PICTURES) / "chek1.icc", carpeta_ / "chek1.icc",
                   fs::copy_options::overwrite_existing);
     ayuda::escribe_icono_lleno(carpeta_ / "lleno.icc", 13);
-    const char* const largos[ITEMS] = {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "Una leyenda mucho mas larga",
-                                       "MMMMMMMMMMMMMMMMMMMMMMMMMMMMM", "@@@@@@@@@@@@@@@@@@@@@@@@@@@@@",
-                                       "%%%%%%%%%%%%%%%%%%%%%%%%%%%%%"};
+    const char* const largos[ITEMS] = {
+        "WWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "Una leyenda mucho mas larga",
+        "MMMMMMMMMMMMMMMMMMMMMMMMMMMMM", "@@@@@@@@@@@@@@@@@@@@@@@@@@@@@",
+        "%%%%%%%%%%%%%%%%%%%%%%%%%%%%%"};
     constexpr int X = 200, Y = 200, L = X + 130, R = X + 260;
     for (int num : {1, 2, 3, 5}) {
         SCOPED_TRACE(testing::Message() << num << " items");
-        const char* iconos[ITEMS] = {"lleno.icc", "lleno.icc", "lleno.icc", "lleno.icc", "lleno.icc"};
+        const char* iconos[ITEMS] = {"lleno.icc", "lleno.icc", "lleno.icc", "lleno.icc",
+                                     "lleno.icc"};
         if (num == 3) iconos[2] = "chek1.icc";
         // The pointer rests on the last item, which is highlighted in white letters.
         const int ultimo = Y + 10 + 25 * (num - 1);
@@ -237,8 +239,8 @@ TEST_F(Popup, OverhangingIconsAndLongCaptionsAreAllPutBack) {
         for (int y = 0; y < ALTO_PANTALLA; ++y)
             for (int x = 0; x < ANCHO_PANTALLA; ++x) {
                 const bool en_panel = x >= L && x <= R && y >= Y && y <= abajo;
-                const bool en_icono = x >= X + 135 && x < X + 135 + 32 && y >= Y + 10 &&
-                                      y < ultimo + 32;
+                const bool en_icono =
+                    x >= X + 135 && x < X + 135 + 32 && y >= Y + 10 && y < ultimo + 32;
                 if (en_panel || en_icono) {
                     colgando += !en_panel && f(x, y) != ayuda::ajedrez(x, y);
                     continue;

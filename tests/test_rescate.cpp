@@ -44,14 +44,17 @@ std::string celda(int slot) {
     return std::to_string(18 + 32 * (slot / 13)) + " " + std::to_string(18 + 32 * (slot % 13));
 }
 
-std::string clic(const std::string& punto) { return "click " + punto + "\n"; }
+std::string clic(const std::string& punto) {
+    return "click " + punto + "\n";
+}
 
 // Esc in the main loop, then the closing text's key.
 constexpr const char* SALE = "key esc\nkey enter\n";
 
 bytes etapa_con(std::initializer_list<std::pair<int, std::int16_t>> celdas) {
     etapa e{};
-    for (const auto& [slot, codigo] : celdas) e.matriz[slot % FILAS][slot / FILAS] = codigo;
+    for (const auto& [slot, codigo] : celdas)
+        e.matriz[slot % FILAS][slot / FILAS] = codigo;
     unsigned char b[BYTES_ETAPA];
     bytes_de_etapa(e, b);
     return bytes(std::begin(b), std::end(b));
@@ -171,9 +174,11 @@ TEST_F(Rescate, TheCopyIsWrittenOnlyWhenTheGridHasChanged) {
     const caso casos[] = {
         {"unchanged", SALE, false, viejo, {}},
         {"changed", clic(METAL) + clic(celda(0)) + SALE, true, etapa_con({{0, 2}}), {}},
-        {"painted back as it was", clic(HOJAS) + clic(celda(7)) + clic(BORRADOR) +
-                                       clic(celda(7)) + SALE,
-         false, viejo, {}},
+        {"painted back as it was",
+         clic(HOJAS) + clic(celda(7)) + clic(BORRADOR) + clic(celda(7)) + SALE,
+         false,
+         viejo,
+         {}},
         {"saved, then changed",
          clic(NUEVO) + "type etapa2.001\nkey enter\n" + clic(HOJAS) + clic(celda(1)) +
              clic(GUARDA) + clic(celda(2)) + SALE,
@@ -207,10 +212,10 @@ TEST_F(Rescate, ASaveWithoutAGoodNameAsksForOneAndKeepsThePainting) {
         const char* archivo; // where the painting is saved, null for nowhere
     };
     const caso casos[] = {
-        {"never named, ACEPTAR", pinta + clic(GUARDA) + clic(ACEPTAR) + "type etapa3.001\nkey enter\n",
-         "ETAPA3.001"},
-        {"never named, Esc in the box", pinta + clic(GUARDA) + "key esc\ntype etapa3.001\nkey enter\n",
-         "ETAPA3.001"},
+        {"never named, ACEPTAR",
+         pinta + clic(GUARDA) + clic(ACEPTAR) + "type etapa3.001\nkey enter\n", "ETAPA3.001"},
+        {"never named, Esc in the box",
+         pinta + clic(GUARDA) + "key esc\ntype etapa3.001\nkey enter\n", "ETAPA3.001"},
         {"a 13-character name, then a good one",
          clic(NUEVO) + "type etapa1234.001\nkey enter\n" + pinta + clic(GUARDA) +
              "key esc\ntype etapa4.001\nkey enter\n",
@@ -232,7 +237,8 @@ TEST_F(Rescate, ASaveWithoutAGoodNameAsksForOneAndKeepsThePainting) {
             EXPECT_EQ(restos(), std::set<std::string>{"ETAPA_.RES"});
             EXPECT_EQ(r.errores, linea_rescate());
         }
-        for (const std::string& resto : restos()) fs::remove(c_.ruta() / resto);
+        for (const std::string& resto : restos())
+            fs::remove(c_.ruta() / resto);
     }
 }
 
@@ -240,9 +246,9 @@ TEST_F(Rescate, ASaveWithoutAGoodNameAsksForOneAndKeepsThePainting) {
 // is gone, and leaving keeps the painting in the rescue copy.
 TEST_F(Rescate, EscInTheSaveFailureBoxIsAceptar) {
     fs::create_directory(c_.ruta() / "ETAPA5.001");
-    const corrida r = ejecuta(clic(NUEVO) + "type etapa5.001\nkey enter\n" + clic(METAL) +
-                              clic(celda(20)) + clic(GUARDA) + "key esc\n" + clic(celda(21)) +
-                              clic(PUERTA) + "key enter\n");
+    const corrida r =
+        ejecuta(clic(NUEVO) + "type etapa5.001\nkey enter\n" + clic(METAL) + clic(celda(20)) +
+                clic(GUARDA) + "key esc\n" + clic(celda(21)) + clic(PUERTA) + "key enter\n");
     EXPECT_EQ(r.estado, 0);
     EXPECT_EQ(lee(rescate()), etapa_con({{20, 2}, {21, 2}}));
     EXPECT_EQ(restos(), (std::set<std::string>{"ETAPA5.001", "ETAPA_.RES"}));
@@ -264,12 +270,14 @@ TEST_F(Rescate, EveryWayOutKeepsThePaintingAndLeavesNoDump) {
         const char* volcado; // the dump that must be there while the run waits
     };
     const caso casos[] = {
-        {"a drag that ends on the door", pinta + "press\nmove 556 456\nkey enter\n",
-         0, 0, nullptr},
-        {"SIGTERM in the open dialog", pinta + clic(ABRE) + espera, SIGTERM, 128 + SIGTERM, "ABRIR.TMP"},
+        {"a drag that ends on the door", pinta + "press\nmove 556 456\nkey enter\n", 0, 0, nullptr},
+        {"SIGTERM in the open dialog", pinta + clic(ABRE) + espera, SIGTERM, 128 + SIGTERM,
+         "ABRIR.TMP"},
         {"SIGHUP in the main loop", pinta + espera, SIGHUP, 128 + SIGHUP, nullptr},
-        {"SIGINT in the save box", pinta + clic(GUARDA) + espera, SIGINT, 128 + SIGINT, "BORRAME.TMP"},
-        {"SIGTERM at the closing text", pinta + "key esc\n" + espera, SIGTERM, 128 + SIGTERM, nullptr},
+        {"SIGINT in the save box", pinta + clic(GUARDA) + espera, SIGINT, 128 + SIGINT,
+         "BORRAME.TMP"},
+        {"SIGTERM at the closing text", pinta + "key esc\n" + espera, SIGTERM, 128 + SIGTERM,
+         nullptr},
     };
     for (const caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -332,11 +340,13 @@ TEST_F(Rescate, UnderAFileSizeLimitNothingDiesAndNothingIsLeft) {
 // A file of a dump's name that the user made is never emptied or deleted: the dump goes aside.
 TEST_F(Rescate, TheUsersOwnFilesOfADumpsNameAreLeftAlone) {
     const bytes suyo = {'m', 'i', 'o'};
-    for (const char* n : {"ABRIR.TMP", "BORRAME.TMP"}) escribe(c_.ruta() / n, suyo);
+    for (const char* n : {"ABRIR.TMP", "BORRAME.TMP"})
+        escribe(c_.ruta() / n, suyo);
     const corrida r = ejecuta(clic(HOJAS) + clic(celda(3)) + clic(GUARDA) + clic(ACEPTAR) +
                               "type etapa8.001\nkey enter\n" + clic(ABRE) + "key esc\n" + SALE);
     EXPECT_EQ(r.estado, 0);
-    for (const char* n : {"ABRIR.TMP", "BORRAME.TMP"}) EXPECT_EQ(lee(c_.ruta() / n), suyo) << n;
+    for (const char* n : {"ABRIR.TMP", "BORRAME.TMP"})
+        EXPECT_EQ(lee(c_.ruta() / n), suyo) << n;
     EXPECT_EQ(lee(c_.ruta() / "ETAPA8.001"), etapa_con({{3, 1}}));
     EXPECT_EQ(restos(), (std::set<std::string>{"ABRIR.TMP", "BORRAME.TMP", "ETAPA8.001"}));
 }

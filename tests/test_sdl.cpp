@@ -38,7 +38,9 @@ using prueba_x::servidor_x;
 using maquina::sdl::efecto_tecla;
 using codigos = std::vector<unsigned char>;
 
-codigos en_vector(const std::deque<unsigned char>& d) { return codigos(d.begin(), d.end()); }
+codigos en_vector(const std::deque<unsigned char>& d) {
+    return codigos(d.begin(), d.end());
+}
 
 // ---------------------------------------------------------------- key translation
 
@@ -76,25 +78,49 @@ TEST(teclado_sdl, teclas_sin_texto_dan_sus_codigos_dos) {
         {"F10", SDL_SCANCODE_F10, KMOD_NONE, efecto_tecla::entregada, {0, 68}},
         {"keypad 8, Num Lock off", SDL_SCANCODE_KP_8, KMOD_NONE, efecto_tecla::entregada, {0, 72}},
         {"keypad 3, Num Lock off", SDL_SCANCODE_KP_3, KMOD_NONE, efecto_tecla::entregada, {0, 81}},
-        {"keypad ., Num Lock off", SDL_SCANCODE_KP_PERIOD, KMOD_NONE, efecto_tecla::entregada, {0, 83}},
+        {"keypad ., Num Lock off",
+         SDL_SCANCODE_KP_PERIOD,
+         KMOD_NONE,
+         efecto_tecla::entregada,
+         {0, 83}},
         // With Num Lock on the keypad types digits: they come as text, not here.
         {"keypad 8, Num Lock on", SDL_SCANCODE_KP_8, KMOD_NUM, efecto_tecla::ninguno, {}},
         {"Alt+Enter", SDL_SCANCODE_RETURN, KMOD_LALT, efecto_tecla::pantalla_completa, {}},
-        {"AltGr+keypad Enter", SDL_SCANCODE_KP_ENTER, KMOD_RALT, efecto_tecla::pantalla_completa, {}},
+        {"AltGr+keypad Enter",
+         SDL_SCANCODE_KP_ENTER,
+         KMOD_RALT,
+         efecto_tecla::pantalla_completa,
+         {}},
         // Printable keys come as text, in the user's layout.
         {"letter A", SDL_SCANCODE_A, KMOD_NONE, efecto_tecla::ninguno, {}, SDLK_a},
         // Ctrl with a letter gives its control code, by the letter of the user's layout.
         {"Ctrl+Z", SDL_SCANCODE_Z, KMOD_LCTRL, efecto_tecla::entregada, {26}, SDLK_z},
         {"Ctrl+Y", SDL_SCANCODE_Y, KMOD_RCTRL, efecto_tecla::entregada, {25}, SDLK_y},
         {"Ctrl+A", SDL_SCANCODE_A, KMOD_LCTRL, efecto_tecla::entregada, {1}, SDLK_a},
-        {"Ctrl+Shift+Z", SDL_SCANCODE_Z, KMOD_LCTRL | KMOD_LSHIFT, efecto_tecla::entregada, {26},
+        {"Ctrl+Shift+Z",
+         SDL_SCANCODE_Z,
+         KMOD_LCTRL | KMOD_LSHIFT,
+         efecto_tecla::entregada,
+         {26},
          SDLK_z},
-        {"Ctrl+Z where the layout puts Z on W's key", SDL_SCANCODE_W, KMOD_LCTRL,
-         efecto_tecla::entregada, {26}, SDLK_z},
-        {"Ctrl with AltGr types no control code", SDL_SCANCODE_Z, KMOD_LCTRL | KMOD_RALT,
-         efecto_tecla::ninguno, {}, SDLK_z},
+        {"Ctrl+Z where the layout puts Z on W's key",
+         SDL_SCANCODE_W,
+         KMOD_LCTRL,
+         efecto_tecla::entregada,
+         {26},
+         SDLK_z},
+        {"Ctrl with AltGr types no control code",
+         SDL_SCANCODE_Z,
+         KMOD_LCTRL | KMOD_RALT,
+         efecto_tecla::ninguno,
+         {},
+         SDLK_z},
         {"Ctrl+1", SDL_SCANCODE_1, KMOD_LCTRL, efecto_tecla::ninguno, {}, SDLK_1},
-        {"Ctrl+Esc is still Esc", SDL_SCANCODE_ESCAPE, KMOD_LCTRL, efecto_tecla::entregada, {27},
+        {"Ctrl+Esc is still Esc",
+         SDL_SCANCODE_ESCAPE,
+         KMOD_LCTRL,
+         efecto_tecla::entregada,
+         {27},
          SDLK_ESCAPE},
         {"space", SDL_SCANCODE_SPACE, KMOD_NONE, efecto_tecla::ninguno, {}},
         {"F11", SDL_SCANCODE_F11, KMOD_NONE, efecto_tecla::ninguno, {}},
@@ -102,7 +128,8 @@ TEST(teclado_sdl, teclas_sin_texto_dan_sus_codigos_dos) {
     };
     for (const caso_tecla& c : casos) {
         std::deque<unsigned char> cola{42}; // a key already waiting stays first
-        EXPECT_EQ(maquina::sdl::traduce_tecla(c.tecla, c.simbolo, c.modificadores, cola), c.efecto) << c.nombre;
+        EXPECT_EQ(maquina::sdl::traduce_tecla(c.tecla, c.simbolo, c.modificadores, cola), c.efecto)
+            << c.nombre;
         codigos esperados{42};
         esperados.insert(esperados.end(), c.esperados.begin(), c.esperados.end());
         EXPECT_EQ(en_vector(cola), esperados) << c.nombre;
@@ -128,7 +155,10 @@ TEST(teclado_sdl, texto_pasa_a_la_pagina_437) {
         {"degree, plus-minus", "\xC2\xB0\xC2\xB1", {248, 241}},
         {"full block", "\xE2\x96\x88", {219}},
         {"peseta sign", "\xE2\x82\xA7", {158}},
-        {"euro sign is dropped", "a\xE2\x82\xAC" "b", {'a', 'b'}},
+        {"euro sign is dropped",
+         "a\xE2\x82\xAC"
+         "b",
+         {'a', 'b'}},
         {"a four-byte character is dropped", "\xF0\x9F\x98\x80!", {'!'}},
         {"delete is dropped", "\x7F", {}},
         {"a cut sequence drops only itself", "\xC3(", {'('}},
@@ -164,9 +194,10 @@ TEST(superficie_sdl, la_imagen_va_centrada_a_la_mayor_escala_entera) {
         int w, h, ancho, alto, escala, x, y;
     };
     const caso casos[] = {
-        {640, 480, 640, 480, 1, 0, 0},     {1280, 960, 640, 480, 2, 0, 0},   {1500, 1100, 640, 480, 2, 110, 70},
-        {1920, 1080, 640, 480, 2, 320, 60}, {1919, 1440, 640, 480, 2, 319, 240}, {1920, 1440, 640, 480, 3, 0, 0},
-        {1280, 960, 640, 400, 2, 0, 80},    {600, 400, 640, 480, 1, -20, -40},
+        {640, 480, 640, 480, 1, 0, 0},       {1280, 960, 640, 480, 2, 0, 0},
+        {1500, 1100, 640, 480, 2, 110, 70},  {1920, 1080, 640, 480, 2, 320, 60},
+        {1919, 1440, 640, 480, 2, 319, 240}, {1920, 1440, 640, 480, 3, 0, 0},
+        {1280, 960, 640, 400, 2, 0, 80},     {600, 400, 640, 480, 1, -20, -40},
     };
     for (const caso& c : casos) {
         const maquina::sdl::colocacion r = maquina::sdl::coloca(c.w, c.h, c.ancho, c.alto);
@@ -184,22 +215,26 @@ struct fotograma_de_prueba {
     std::vector<std::uint8_t> numeros = std::vector<std::uint8_t>(640 * 480);
     maquina::fotograma f{};
     fotograma_de_prueba() {
-        static const std::uint32_t colores[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+        static const std::uint32_t colores[16] = {
+            0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+            0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x)
-                numeros[static_cast<std::size_t>(y * 640 + x)] = static_cast<std::uint8_t>((x * 3 + y * 5 + x * y) % 16);
+                numeros[static_cast<std::size_t>(y * 640 + x)] =
+                    static_cast<std::uint8_t>((x * 3 + y * 5 + x * y) % 16);
         f.numeros = numeros.data();
         std::copy(colores, colores + 16, f.colores);
         f.ancho = 640;
         f.alto = 480;
     }
-    std::uint32_t rgb(int x, int y) const { return f.colores[numeros[static_cast<std::size_t>(y) * 640 + x]]; }
+    std::uint32_t rgb(int x, int y) const {
+        return f.colores[numeros[static_cast<std::size_t>(y) * 640 + x]];
+    }
 };
 
 Uint32 pixel_de(SDL_Surface* s, int x, int y) {
-    const auto* p = static_cast<const Uint8*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch + x * s->format->BytesPerPixel;
+    const auto* p = static_cast<const Uint8*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch +
+                    x * s->format->BytesPerPixel;
     Uint32 v = 0;
     std::memcpy(&v, p, s->format->BytesPerPixel);
     return v;
@@ -209,9 +244,11 @@ TEST(superficie_sdl, una_zona_se_pinta_en_bloques_exactos_y_nada_fuera_de_ella) 
     const fotograma_de_prueba prueba;
     const maquina::fotograma& f = prueba.f;
     const maquina::zona z{5, 7, 21, 10}; // odd on both sides: pixels in pairs leave one over
-    for (Uint32 formato : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB24}) {
+    for (Uint32 formato : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGB565,
+                           SDL_PIXELFORMAT_RGB24}) {
         for (int e = 1; e <= 5; ++e) {
-            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 640 * e + 6, 480 * e + 4, 32, formato);
+            SDL_Surface* s =
+                SDL_CreateRGBSurfaceWithFormat(0, 640 * e + 6, 480 * e + 4, 32, formato);
             ASSERT_NE(s, nullptr) << SDL_GetError();
             const Uint32 fondo = SDL_MapRGB(s->format, 1, 2, 3);
             SDL_FillRect(s, nullptr, fondo);
@@ -247,11 +284,13 @@ TEST(superficie_sdl, cada_zona_se_pinta_con_los_colores_de_su_fotograma) {
     ASSERT_NE(s, nullptr);
     const maquina::sdl::colocacion c = maquina::sdl::coloca(s->w, s->h, 640, 480);
     for (std::uint32_t paso = 0; paso < 3; ++paso) {
-        for (std::uint32_t& color : prueba.f.colores) color = (color + 0x030201) & 0xFFFFFF;
+        for (std::uint32_t& color : prueba.f.colores)
+            color = (color + 0x030201) & 0xFFFFFF;
         maquina::sdl::pinta_zona(s, c, prueba.f, maquina::zona{0, 0, 640, 480});
         int malos = 0;
         for (int y = 0; y < 480; y += 7)
-            for (int x = 0; x < 640; x += 5) malos += pixel_de(s, 2 * x + 1, 2 * y + 1) != prueba.rgb(x, y);
+            for (int x = 0; x < 640; x += 5)
+                malos += pixel_de(s, 2 * x + 1, 2 * y + 1) != prueba.rgb(x, y);
         EXPECT_EQ(malos, 0) << "frame " << paso;
     }
     SDL_FreeSurface(s);
@@ -281,10 +320,16 @@ TEST(superficie_sdl, el_puntero_cuenta_en_pixeles_de_pantalla) {
     };
     const maquina::sdl::colocacion c{2, 10, 20};
     const caso casos[] = {
-        {480, 10, 20, 0, 0},     {480, 9, 19, 0, 0},      {480, 11, 21, 0, 0},       {480, 12, 22, 1, 1},
-        {480, 1289, 979, 639, 479}, {480, 3000, 3000, 639, 479}, {480, -5, 500, 0, 240},
+        {480, 10, 20, 0, 0},
+        {480, 9, 19, 0, 0},
+        {480, 11, 21, 0, 0},
+        {480, 12, 22, 1, 1},
+        {480, 1289, 979, 639, 479},
+        {480, 3000, 3000, 639, 479},
+        {480, -5, 500, 0, 240},
         // Text mode: 400 frame rows stand for the 480 screen rows.
-        {400, 10, 20 + 400, 0, 240}, {400, 10, 20 + 799, 0, 479},
+        {400, 10, 20 + 400, 0, 240},
+        {400, 10, 20 + 799, 0, 479},
     };
     for (const caso& k : casos) {
         int x = -1, y = -1;
@@ -297,7 +342,8 @@ TEST(superficie_sdl, el_puntero_cuenta_en_pixeles_de_pantalla) {
 // ---------------------------------------------------------------- child processes
 int cuenta_lineas(const std::string& s) {
     int n = 0;
-    for (char c : s) n += c == '\n';
+    for (char c : s)
+        n += c == '\n';
     return n;
 }
 
@@ -325,11 +371,14 @@ TEST(ventana_sdl, sin_ventana_posible_una_linea_y_estado_2) {
         proceso p;
         std::vector<std::string> poner = c.poner;
         poner.push_back("QUORREL_VIDEO=sdl");
-        ASSERT_TRUE(p.arranca({VENTANA_SDL_BIN}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"}, poner))
+        ASSERT_TRUE(p.arranca({VENTANA_SDL_BIN},
+                              {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+                              poner))
             << c.nombre;
         EXPECT_EQ(p.termina(c.limite_ms), 2) << c.nombre;
         EXPECT_EQ(cuenta_lineas(p.errores_leidos), 1) << c.nombre << ": " << p.errores_leidos;
-        EXPECT_NE(p.errores_leidos.find(c.menciona), std::string::npos) << c.nombre << ": " << p.errores_leidos;
+        EXPECT_NE(p.errores_leidos.find(c.menciona), std::string::npos)
+            << c.nombre << ": " << p.errores_leidos;
         EXPECT_EQ(p.leido.find("listo"), std::string::npos) << c.nombre;
     }
 }
@@ -338,7 +387,8 @@ TEST(ventana_sdl, un_driver_que_no_muestra_nada_sirve_si_se_nombra) {
     for (const char* driver : {"offscreen", "dummy"}) {
         proceso p;
         ASSERT_TRUE(p.arranca({VENTANA_SDL_BIN}, {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"},
-                              {"QUORREL_VIDEO=sdl", "SDL_AUDIODRIVER=dummy", std::string("SDL_VIDEODRIVER=") + driver}));
+                              {"QUORREL_VIDEO=sdl", "SDL_AUDIODRIVER=dummy",
+                               std::string("SDL_VIDEODRIVER=") + driver}));
         EXPECT_NE(p.espera_linea("listo", 10000), "") << driver << ": " << p.errores_leidos;
         kill(p.pid, SIGTERM);
         p.termina(5000);
@@ -351,13 +401,16 @@ TEST(ventana_sdl, un_driver_que_no_muestra_nada_sirve_si_se_nombra) {
 struct captura {
     int ancho = 0, alto = 0;
     std::vector<std::uint32_t> pixeles;
-    std::uint32_t en(int x, int y) const { return pixeles[static_cast<std::size_t>(y * ancho + x)]; }
+    std::uint32_t en(int x, int y) const {
+        return pixeles[static_cast<std::size_t>(y * ancho + x)];
+    }
 };
 
 unsigned componente(unsigned long pixel, unsigned long mascara) {
     if (mascara == 0) return 0;
     int desplazamiento = 0;
-    while (((mascara >> desplazamiento) & 1) == 0) ++desplazamiento;
+    while (((mascara >> desplazamiento) & 1) == 0)
+        ++desplazamiento;
     unsigned long v = (pixel & mascara) >> desplazamiento, maximo = mascara >> desplazamiento;
     return static_cast<unsigned>(v * 255 / maximo);
 }
@@ -366,7 +419,8 @@ captura captura_ventana(Display* d, Window w) {
     captura c;
     XWindowAttributes a;
     if (XGetWindowAttributes(d, w, &a) == 0) return c;
-    XImage* img = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    XImage* img = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width),
+                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
     if (img == nullptr) return c;
     c.ancho = a.width;
     c.alto = a.height;
@@ -374,9 +428,9 @@ captura captura_ventana(Display* d, Window w) {
     for (int y = 0; y < c.alto; ++y) {
         for (int x = 0; x < c.ancho; ++x) {
             unsigned long p = XGetPixel(img, x, y);
-            c.pixeles[static_cast<std::size_t>(y * c.ancho + x)] = componente(p, img->red_mask) << 16 |
-                                                                   componente(p, img->green_mask) << 8 |
-                                                                   componente(p, img->blue_mask);
+            c.pixeles[static_cast<std::size_t>(y * c.ancho + x)] =
+                componente(p, img->red_mask) << 16 | componente(p, img->green_mask) << 8 |
+                componente(p, img->blue_mask);
         }
     }
     XDestroyImage(img);
@@ -413,13 +467,14 @@ struct esperada {
     // The first pixel where c differs, "" when none does.
     std::string diferencia(const captura& c) const {
         if (c.ancho != ancho || c.alto != alto)
-            return "window " + std::to_string(c.ancho) + " x " + std::to_string(c.alto) + ", expected " +
-                   std::to_string(ancho) + " x " + std::to_string(alto);
+            return "window " + std::to_string(c.ancho) + " x " + std::to_string(c.alto) +
+                   ", expected " + std::to_string(ancho) + " x " + std::to_string(alto);
         for (int wy = 0; wy < alto; ++wy)
             for (int wx = 0; wx < ancho; ++wx)
                 if (c.en(wx, wy) != en(wx, wy)) {
                     char texto[128];
-                    std::snprintf(texto, sizeof texto, "window pixel (%d, %d) is %06X, expected %06X", wx, wy,
+                    std::snprintf(texto, sizeof texto,
+                                  "window pixel (%d, %d) is %06X, expected %06X", wx, wy,
                                   c.en(wx, wy), en(wx, wy));
                     return texto;
                 }
@@ -449,12 +504,16 @@ struct ventana_en_marcha {
 
     // `sonido_del_sistema`: SDL looks for the sound device as it would for a user (none in a
     // container), instead of its silent dummy device.
-    void abre(int ancho_pantalla, int alto_pantalla, const char* escala_pedida, bool sonido_del_sistema = false) {
+    void abre(int ancho_pantalla, int alto_pantalla, const char* escala_pedida,
+              bool sonido_del_sistema = false) {
         ASSERT_TRUE(x.arranca(ancho_pantalla, alto_pantalla)) << "Xvfb did not start";
         std::vector<std::string> poner = {"DISPLAY=" + x.nombre, "QUORREL_VIDEO=sdl"};
         if (!sonido_del_sistema) poner.push_back("SDL_AUDIODRIVER=dummy");
-        if (escala_pedida != nullptr) poner.push_back(std::string("QUORREL_SCALE=") + escala_pedida);
-        ASSERT_TRUE(programa.arranca({VENTANA_SDL_BIN}, {"QUORREL_SCALE", "WAYLAND_DISPLAY", "SDL_AUDIODRIVER", "SDL_VIDEODRIVER"}, poner));
+        if (escala_pedida != nullptr)
+            poner.push_back(std::string("QUORREL_SCALE=") + escala_pedida);
+        ASSERT_TRUE(programa.arranca(
+            {VENTANA_SDL_BIN},
+            {"QUORREL_SCALE", "WAYLAND_DISPLAY", "SDL_AUDIODRIVER", "SDL_VIDEODRIVER"}, poner));
         ASSERT_NE(programa.espera_linea("listo", 10000), "") << programa.errores_leidos;
         // Its first mouse read is always reported: take it, so each move meets its own report.
         ASSERT_NE(programa.espera_linea("raton", 5000), "") << programa.errores_leidos;
@@ -534,10 +593,13 @@ TEST(ventana_sdl, la_ventana_toma_la_escala_pedida_o_la_mayor_que_cabe) {
         EXPECT_EQ(a.width, 640 * c.escala) << c.nombre;
         EXPECT_EQ(a.height, 480 * c.escala) << c.nombre;
         v.cierra_ventana();
-        EXPECT_EQ(v.programa.termina(5000), 0) << c.nombre << ": closing the window ends the program with 0";
-        EXPECT_EQ(cuenta_lineas(v.programa.errores_leidos), c.avisa ? 1 : 0) << c.nombre << ": " << v.programa.errores_leidos;
+        EXPECT_EQ(v.programa.termina(5000), 0)
+            << c.nombre << ": closing the window ends the program with 0";
+        EXPECT_EQ(cuenta_lineas(v.programa.errores_leidos), c.avisa ? 1 : 0)
+            << c.nombre << ": " << v.programa.errores_leidos;
         if (c.avisa) {
-            EXPECT_NE(v.programa.errores_leidos.find("QUORREL_SCALE"), std::string::npos) << c.nombre;
+            EXPECT_NE(v.programa.errores_leidos.find("QUORREL_SCALE"), std::string::npos)
+                << c.nombre;
         }
     }
 }
@@ -561,26 +623,43 @@ TEST(ventana_sdl, la_ventana_muestra_la_pantalla_a_escala_con_la_flecha) {
         std::uint32_t color;
     };
     const punto puntos[] = {
-        {10, 10, AZUL},       {159, 119, AZUL},  {160, 0, ROJO},    {319, 60, ROJO},   {320, 60, AMARILLO},
-        {479, 119, AMARILLO}, {480, 0, BLANCO},  {639, 119, BLANCO}, {0, 120, NEGRO}, {600, 300, NEGRO},
-        {0, 360, VERDE},      {639, 479, VERDE}, {80, 280, GRIS},   {200, 340, GRIS},  {201, 340, NEGRO},
+        {10, 10, AZUL},
+        {159, 119, AZUL},
+        {160, 0, ROJO},
+        {319, 60, ROJO},
+        {320, 60, AMARILLO},
+        {479, 119, AMARILLO},
+        {480, 0, BLANCO},
+        {639, 119, BLANCO},
+        {0, 120, NEGRO},
+        {600, 300, NEGRO},
+        {0, 360, VERDE},
+        {639, 479, VERDE},
+        {80, 280, GRIS},
+        {200, 340, GRIS},
+        {201, 340, NEGRO},
         {150, 290, GRIS},
         // The arrow: its tip is black outline, inside it is white, beside it the bar shows.
-        {100, 300, NEGRO},    {101, 302, BLANCO}, {103, 306, BLANCO}, {108, 302, GRIS},
+        {100, 300, NEGRO},
+        {101, 302, BLANCO},
+        {103, 306, BLANCO},
+        {108, 302, GRIS},
     };
     for (const punto& p : puntos) {
         // Every window pixel of the screen pixel's 2 x 2 block: nearest-neighbour, no blur.
         for (int dy = 0; dy < 2; ++dy) {
             for (int dx = 0; dx < 2; ++dx) {
                 EXPECT_EQ(c.en(2 * p.x + dx, 2 * p.y + dy), p.color)
-                    << "screen pixel (" << p.x << ", " << p.y << ") window (" << 2 * p.x + dx << ", " << 2 * p.y + dy << ")";
+                    << "screen pixel (" << p.x << ", " << p.y << ") window (" << 2 * p.x + dx
+                    << ", " << 2 * p.y + dy << ")";
             }
         }
     }
     // The text was drawn in white somewhere in its line.
     int blancos = 0;
     for (int y = 2 * 195; y < 2 * 215; ++y)
-        for (int x = 2 * 10; x < 2 * 80; ++x) blancos += c.en(x, y) == BLANCO;
+        for (int x = 2 * 10; x < 2 * 80; ++x)
+            blancos += c.en(x, y) == BLANCO;
     EXPECT_GT(blancos, 20);
 
     // The arrow follows the pointer: gone from where it was.
@@ -608,7 +687,8 @@ TEST(ventana_sdl, el_puntero_cuenta_en_pixeles_de_pantalla_a_cualquier_escala) {
         {3 * 639 + 2, 3 * 479 + 2, "raton 639 479 0"},
         {3 * 320 + 1, 3 * 240 + 1, "raton 320 240 0"},
     };
-    for (const caso& c : casos) EXPECT_EQ(v.mueve(c.wx, c.wy), c.informe) << c.wx << ", " << c.wy;
+    for (const caso& c : casos)
+        EXPECT_EQ(v.mueve(c.wx, c.wy), c.informe) << c.wx << ", " << c.wy;
     v.cierra_ventana();
     EXPECT_EQ(v.programa.termina(5000), 0);
 }
@@ -638,13 +718,19 @@ TEST(ventana_sdl, botones_y_teclas_llegan_como_en_dos) {
     };
     // A control code comes alone: a letter typed with it would be the next report.
     const caso_tecla_x teclas[] = {
-        {XK_z, {"tecla 26"}, XK_Control_L}, {XK_y, {"tecla 25"}, XK_Control_R},
-        {XK_a, {"tecla 97"}},           {XK_Return, {"tecla 13"}},        {XK_BackSpace, {"tecla 8"}},
-        {XK_Up, {"tecla 0", "tecla 72"}}, {XK_F1, {"tecla 0", "tecla 59"}}, {XK_Delete, {"tecla 0", "tecla 83"}},
+        {XK_z, {"tecla 26"}, XK_Control_L},
+        {XK_y, {"tecla 25"}, XK_Control_R},
+        {XK_a, {"tecla 97"}},
+        {XK_Return, {"tecla 13"}},
+        {XK_BackSpace, {"tecla 8"}},
+        {XK_Up, {"tecla 0", "tecla 72"}},
+        {XK_F1, {"tecla 0", "tecla 59"}},
+        {XK_Delete, {"tecla 0", "tecla 83"}},
     };
     for (const caso_tecla_x& t : teclas) {
         v.tecla(t.simbolo, t.con);
-        for (const std::string& informe : t.informes) EXPECT_EQ(v.programa.espera_linea("tecla", 5000), informe);
+        for (const std::string& informe : t.informes)
+            EXPECT_EQ(v.programa.espera_linea("tecla", 5000), informe);
     }
     v.tecla(XK_Escape);
     EXPECT_EQ(v.programa.espera_linea("tecla", 5000), "tecla 27");
@@ -666,19 +752,20 @@ TEST(ventana_sdl, en_modo_texto_la_imagen_va_centrada_y_el_puntero_sigue_en_640_
     };
     const caso casos[] = {
         // Each report differs from the one before: the program reports changes only.
-        {0, 80, "raton 0 0 0"},
-        {1279, 879, "raton 639 479 0"},
-        {0, 40, "raton 0 0 0"},          // above the picture: clamped to its top
-        {1279, 950, "raton 639 479 0"},  // below it: clamped to its bottom
+        {0, 80, "raton 0 0 0"},         {1279, 879, "raton 639 479 0"},
+        {0, 40, "raton 0 0 0"},         // above the picture: clamped to its top
+        {1279, 950, "raton 639 479 0"}, // below it: clamped to its bottom
         {640, 480, "raton 320 240 0"},
     };
-    for (const caso& c : casos) EXPECT_EQ(v.mueve(c.wx, c.wy), c.informe) << c.wx << ", " << c.wy;
+    for (const caso& c : casos)
+        EXPECT_EQ(v.mueve(c.wx, c.wy), c.informe) << c.wx << ", " << c.wy;
     // The arrow at screen (320, 240) sits at text-frame row 200, window row 80 + 400.
     captura c = v.espera_color(640 + 3, 480 + 6, BLANCO, 5000);
     EXPECT_EQ(c.en(640 + 3, 480 + 6), BLANCO);
     // The four full blocks in light grey in the first cells, the border above them black, the
     // rest of the cleared text screen black.
-    for (int celda = 0; celda < 4; ++celda) EXPECT_EQ(c.en(celda * 16 + 8, 80 + 16), GRIS) << "cell " << celda;
+    for (int celda = 0; celda < 4; ++celda)
+        EXPECT_EQ(c.en(celda * 16 + 8, 80 + 16), GRIS) << "cell " << celda;
     EXPECT_EQ(c.en(8, 79), NEGRO);
     EXPECT_EQ(c.en(4 * 16 + 8, 80 + 16), NEGRO);
     EXPECT_EQ(c.en(1200, 700), NEGRO);
@@ -692,7 +779,8 @@ TEST(ventana_sdl, en_modo_texto_la_imagen_va_centrada_y_el_puntero_sigue_en_640_
 // while the open dialog is up keeps the painting in the rescue copy and leaves no dump.
 TEST(ventana_sdl, cerrar_la_ventana_con_el_dialogo_abierto_guarda_el_rescate_y_no_deja_volcado) {
     namespace fs = std::filesystem;
-    const fs::path carpeta = fs::temp_directory_path() / ("quoredit_sdl_" + std::to_string(getpid()));
+    const fs::path carpeta =
+        fs::temp_directory_path() / ("quoredit_sdl_" + std::to_string(getpid()));
     fs::remove_all(carpeta);
     fs::create_directories(carpeta);
     for (const auto& e : fs::directory_iterator(QUORREL_PICTURES))
@@ -701,9 +789,10 @@ TEST(ventana_sdl, cerrar_la_ventana_con_el_dialogo_abierto_guarda_el_rescate_y_n
     servidor_x x;
     ASSERT_TRUE(x.arranca(1024, 768)) << "Xvfb did not start";
     proceso programa;
-    ASSERT_TRUE(programa.arranca({QUOREDIT_BIN}, {"QUORREL_SCALE", "WAYLAND_DISPLAY"},
-                                 {"DISPLAY=" + x.nombre, "QUORREL_VIDEO=sdl", "SDL_AUDIODRIVER=dummy",
-                                  "QUORREL_SCALE=1", "QUORREL_C=" + carpeta.string()}));
+    ASSERT_TRUE(
+        programa.arranca({QUOREDIT_BIN}, {"QUORREL_SCALE", "WAYLAND_DISPLAY"},
+                         {"DISPLAY=" + x.nombre, "QUORREL_VIDEO=sdl", "SDL_AUDIODRIVER=dummy",
+                          "QUORREL_SCALE=1", "QUORREL_C=" + carpeta.string()}));
     Window w = x.espera_ventana("Quorrel Editor 1.0", 10000);
     ASSERT_NE(w, 0u) << programa.errores_leidos;
     auto clic = [&](int px, int py) {
@@ -758,11 +847,13 @@ TEST(ventana_sdl, la_imagen_a_escala_1_2_y_3_pixel_por_pixel) {
         if (HasFatalFailure()) return;
         EXPECT_EQ(v.mueve(c.escala * 100, c.escala * 300), "raton 100 300 0");
         // Only the 16 colours, each screen pixel an exact block, the arrow over the picture.
-        EXPECT_EQ(v.espera_imagen({640 * c.escala, 480 * c.escala, c.escala, 0, 0, 100, 300}, 5000), "")
+        EXPECT_EQ(v.espera_imagen({640 * c.escala, 480 * c.escala, c.escala, 0, 0, 100, 300}, 5000),
+                  "")
             << "scale " << c.escala;
         // The arrow moved: its old place shows the picture again.
         EXPECT_EQ(v.mueve(c.escala * 300 + c.escala - 1, c.escala * 100), "raton 300 100 0");
-        EXPECT_EQ(v.espera_imagen({640 * c.escala, 480 * c.escala, c.escala, 0, 0, 300, 100}, 5000), "")
+        EXPECT_EQ(v.espera_imagen({640 * c.escala, 480 * c.escala, c.escala, 0, 0, 300, 100}, 5000),
+                  "")
             << "scale " << c.escala;
         v.cierra_ventana();
         EXPECT_EQ(v.programa.termina(5000), 0);
@@ -783,7 +874,8 @@ TEST(ventana_sdl, una_ventana_de_otro_tamano_centra_la_imagen_en_negro_y_el_punt
     int n = 0;
     for (const caso& c : casos) {
         // At the server's top left, so all of it can be captured.
-        XMoveResizeWindow(v.x.d, v.w, 0, 0, static_cast<unsigned>(c.ancho), static_cast<unsigned>(c.alto));
+        XMoveResizeWindow(v.x.d, v.w, 0, 0, static_cast<unsigned>(c.ancho),
+                          static_cast<unsigned>(c.alto));
         XSync(v.x.d, False);
         // A screen pixel of its own for each case (the program reports changes only), reached
         // from the last window pixel of its block.
@@ -792,7 +884,8 @@ TEST(ventana_sdl, una_ventana_de_otro_tamano_centra_la_imagen_en_negro_y_el_punt
         EXPECT_EQ(v.mueve(c.x + px * c.escala + c.escala - 1, c.y + py * c.escala + c.escala - 1),
                   "raton " + std::to_string(px) + " " + std::to_string(py) + " 0")
             << c.ancho << " x " << c.alto;
-        EXPECT_EQ(v.espera_imagen({c.ancho, c.alto, c.escala, c.x, c.y, px, py}, 5000), "") << c.ancho << " x " << c.alto;
+        EXPECT_EQ(v.espera_imagen({c.ancho, c.alto, c.escala, c.x, c.y, px, py}, 5000), "")
+            << c.ancho << " x " << c.alto;
     }
     v.cierra_ventana();
     EXPECT_EQ(v.programa.termina(5000), 0);
@@ -823,16 +916,19 @@ TEST(ventana_sdl, pantalla_completa_y_vuelta_sin_gestor_de_ventanas) {
         v.tecla(XK_x);
         ASSERT_EQ(v.programa.espera_linea("tecla", 5000), "tecla 120") << p.nombre;
         if (p.ancho > 0) {
-            XMoveResizeWindow(v.x.d, v.w, 0, 0, static_cast<unsigned>(p.ancho), static_cast<unsigned>(p.alto));
+            XMoveResizeWindow(v.x.d, v.w, 0, 0, static_cast<unsigned>(p.ancho),
+                              static_cast<unsigned>(p.alto));
             XSync(v.x.d, False);
         }
         XWindowAttributes a;
         ASSERT_NE(XGetWindowAttributes(v.x.d, v.w, &a), 0);
         const int px = 100 + 10 * n, py = 300 + 5 * n;
         ++n;
-        EXPECT_EQ(v.mueve(p.x + px * p.escala, p.y + py * p.escala), "raton " + std::to_string(px) + " " + std::to_string(py) + " 0")
+        EXPECT_EQ(v.mueve(p.x + px * p.escala, p.y + py * p.escala),
+                  "raton " + std::to_string(px) + " " + std::to_string(py) + " 0")
             << p.nombre;
-        EXPECT_EQ(v.espera_imagen({a.width, a.height, p.escala, p.x, p.y, px, py}, 5000), "") << p.nombre;
+        EXPECT_EQ(v.espera_imagen({a.width, a.height, p.escala, p.x, p.y, px, py}, 5000), "")
+            << p.nombre;
     }
     v.cierra_ventana();
     EXPECT_EQ(v.programa.termina(5000), 0);
@@ -848,7 +944,8 @@ TEST(ventana_sdl, no_se_carga_ninguna_biblioteca_gl) {
     v.tecla(XK_g);
     std::string cargadas;
     std::string linea;
-    while (!(linea = v.programa.espera_linea("gl ", 5000)).empty() && !std::isdigit(static_cast<unsigned char>(linea[3])))
+    while (!(linea = v.programa.espera_linea("gl ", 5000)).empty() &&
+           !std::isdigit(static_cast<unsigned char>(linea[3])))
         cargadas += linea + "\n";
     EXPECT_EQ(linea, "gl 0") << cargadas;
     v.tecla(XK_Escape);
@@ -871,25 +968,31 @@ TEST(ventana_sdl, la_ventana_no_baja_de_640_por_480) {
         int ancho, alto, queda_ancho, queda_alto;
     };
     int n = 0;
-    for (const caso& c : {caso{320, 240, 640, 480}, caso{900, 300, 900, 480}, caso{500, 700, 640, 700}}) {
-        XMoveResizeWindow(v.x.d, v.w, 0, 0, static_cast<unsigned>(c.ancho), static_cast<unsigned>(c.alto));
+    for (const caso& c :
+         {caso{320, 240, 640, 480}, caso{900, 300, 900, 480}, caso{500, 700, 640, 700}}) {
+        XMoveResizeWindow(v.x.d, v.w, 0, 0, static_cast<unsigned>(c.ancho),
+                          static_cast<unsigned>(c.alto));
         XSync(v.x.d, False);
         const int px = 100 + 10 * n, py = 300 + 5 * n;
         ++n;
         const int x = (c.queda_ancho - 640) / 2, y = (c.queda_alto - 480) / 2;
         auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         XWindowAttributes a{};
-        while (XGetWindowAttributes(v.x.d, v.w, &a) != 0 && (a.width != c.queda_ancho || a.height != c.queda_alto) &&
+        while (XGetWindowAttributes(v.x.d, v.w, &a) != 0 &&
+               (a.width != c.queda_ancho || a.height != c.queda_alto) &&
                std::chrono::steady_clock::now() < fin)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(a.width, c.queda_ancho) << c.ancho << " x " << c.alto;
         EXPECT_EQ(a.height, c.queda_alto) << c.ancho << " x " << c.alto;
         // Reports from while the window was small may come first.
-        const std::string esperado = "raton " + std::to_string(px) + " " + std::to_string(py) + " 0";
+        const std::string esperado =
+            "raton " + std::to_string(px) + " " + std::to_string(py) + " 0";
         std::string informe = v.mueve(x + px, y + py);
-        while (!informe.empty() && informe != esperado) informe = v.programa.espera_linea("raton", 5000);
+        while (!informe.empty() && informe != esperado)
+            informe = v.programa.espera_linea("raton", 5000);
         EXPECT_EQ(informe, esperado);
-        EXPECT_EQ(v.espera_imagen({c.queda_ancho, c.queda_alto, 1, x, y, px, py}, 5000), "") << c.ancho << " x " << c.alto;
+        EXPECT_EQ(v.espera_imagen({c.queda_ancho, c.queda_alto, 1, x, y, px, py}, 5000), "")
+            << c.ancho << " x " << c.alto;
     }
     v.cierra_ventana();
     EXPECT_EQ(v.programa.termina(5000), 0);
@@ -937,7 +1040,8 @@ TEST(ventana_sdl, sin_dispositivo_de_sonido_una_linea_y_el_tono_no_espera) {
     EXPECT_EQ(v.programa.termina(5000), 0);
     // None (a container has none) or one quiet line, never the sound library's own chatter.
     EXPECT_LE(cuenta_lineas(v.programa.errores_leidos), 1) << v.programa.errores_leidos;
-    EXPECT_EQ(v.programa.errores_leidos.find("ALSA"), std::string::npos) << v.programa.errores_leidos;
+    EXPECT_EQ(v.programa.errores_leidos.find("ALSA"), std::string::npos)
+        << v.programa.errores_leidos;
 }
 
 } // namespace

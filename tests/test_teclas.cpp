@@ -46,7 +46,13 @@ TEST(teclas_pagina, cada_tecla_como_la_lee_dos) {
         {"n with tilde", "Semicolon", "\xC3\xB1", false, false, true, {164}},
         {"N with tilde", "Semicolon", "\xC3\x91", false, false, true, {165}},
         {"a French layout's a on Q", "KeyQ", "a", false, false, true, {'a'}},
-        {"a character DOS lacks is the program's, and dropped", "KeyE", "\xE2\x82\xAC", false, false, true, {}},
+        {"a character DOS lacks is the program's, and dropped",
+         "KeyE",
+         "\xE2\x82\xAC",
+         false,
+         false,
+         true,
+         {}},
         // Ctrl with a letter: its control code, by the layout's letter.
         {"Ctrl+Z", "KeyZ", "z", true, false, true, {26}},
         {"Ctrl+Y on a German layout's Z", "KeyZ", "y", true, false, true, {25}},
@@ -62,7 +68,8 @@ TEST(teclas_pagina, cada_tecla_como_la_lee_dos) {
     };
     for (const caso_pagina& c : casos) {
         std::deque<unsigned char> cola{42}; // a key already waiting stays first
-        EXPECT_EQ(maquina::traduce_tecla_pagina(c.codigo, c.tecla, c.control, c.meta, cola), c.nuestra)
+        EXPECT_EQ(maquina::traduce_tecla_pagina(c.codigo, c.tecla, c.control, c.meta, cola),
+                  c.nuestra)
             << c.nombre;
         codigos esperados{42};
         esperados.insert(esperados.end(), c.esperados.begin(), c.esperados.end());
@@ -73,8 +80,8 @@ TEST(teclas_pagina, cada_tecla_como_la_lee_dos) {
 TEST(teclas_pagina, la_tabla_es_una_para_la_ventana_y_la_pagina) {
     // Every key of the table is found both by its USB usage and by its browser name, as the
     // same entry; keys outside the table by neither.
-    const unsigned usos[] = {0x29, 0x28, 0x58, 0x2A, 0x2B, 0x52, 0x51, 0x50, 0x4F, 0x4A, 0x4D, 0x4B,
-                             0x4E, 0x49, 0x4C, 0x3A, 0x43, 0x60, 0x63};
+    const unsigned usos[] = {0x29, 0x28, 0x58, 0x2A, 0x2B, 0x52, 0x51, 0x50, 0x4F, 0x4A,
+                             0x4D, 0x4B, 0x4E, 0x49, 0x4C, 0x3A, 0x43, 0x60, 0x63};
     for (unsigned uso : usos) {
         const maquina::tecla_dos* t = maquina::tecla_de_uso(uso);
         ASSERT_NE(t, nullptr) << uso;

@@ -46,7 +46,8 @@ double ms_desde(std::chrono::steady_clock::time_point t) {
 // Every mapped file of a GL stack: "gl PATH" for each, then "gl N" with their count.
 void informa_gl() {
     std::ifstream mapas("/proc/self/maps");
-    const char* partes[] = {"libGL", "libEGL", "libOpenGL", "libGLX", "libGLdispatch", "_dri.so", "libLLVM", "libgallium"};
+    const char* partes[] = {"libGL",         "libEGL",  "libOpenGL", "libGLX",
+                            "libGLdispatch", "_dri.so", "libLLVM",   "libgallium"};
     int n = 0;
     for (std::string l; std::getline(mapas, l);) {
         for (const char* p : partes)

@@ -12,8 +12,8 @@ struct barra {
 
 // test_sdl knows these places and colours.
 constexpr barra barras[] = {
-    {0, 0, 159, 119, 1},    {160, 0, 319, 119, 4},   {320, 0, 479, 119, 14},
-    {480, 0, 639, 119, 15}, {0, 360, 639, 479, 2},   {80, 280, 200, 340, 7},
+    {0, 0, 159, 119, 1},    {160, 0, 319, 119, 4}, {320, 0, 479, 119, 14},
+    {480, 0, 639, 119, 15}, {0, 360, 639, 479, 2}, {80, 280, 200, 340, 7},
 };
 
 // Graphics mode, the bars, a text and a diagonal line (so rows differ from their neighbours).

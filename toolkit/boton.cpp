@@ -14,9 +14,9 @@
 std::int16_t classconta = 1;
 
 cboton::cboton()
-    : num(0), tamano(0), font(0), c1(0), c2(0), valor(0), bandera(0), ya(falso), tag{},
-      inttag(0), inttag2(0), index(0), fondo(0), color(0), icon{}, caption_{}, iconpos_(0),
-      alto(0), ancho(0), coord{0, 0, 0, 0}, funcion(nullptr) {
+    : num(0), tamano(0), font(0), c1(0), c2(0), valor(0), bandera(0), ya(falso), tag{}, inttag(0),
+      inttag2(0), index(0), fondo(0), color(0), icon{}, caption_{}, iconpos_(0), alto(0),
+      ancho(0), coord{0, 0, 0, 0}, funcion(nullptr) {
     index = classconta;
     fondo = 7;
     iconpos_ = 0;
@@ -51,10 +51,20 @@ void cboton::dibuja() {
     bar(x1, y1, x2 - 1, y2 - 1);
 
     switch (valor) {
-    case 0: c1 = 15; c2 = 8; break;
-    case 1: c1 = 8; c2 = 15; break;
-    case 2: c1 = fondo; c2 = fondo; break;
-    default: break; // an unknown look keeps the last colours
+    case 0:
+        c1 = 15;
+        c2 = 8;
+        break;
+    case 1:
+        c1 = 8;
+        c2 = 15;
+        break;
+    case 2:
+        c1 = fondo;
+        c2 = fondo;
+        break;
+    default:
+        break; // an unknown look keeps the last colours
     }
 
     if (caption_[0] == '_') { // an engraved rule just above the button
@@ -121,8 +131,7 @@ coordenada zona_de_boton(coordenada c, const char* texto, std::int16_t pos) {
             static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2)};
 }
 
-void cboton::inicializar(std::int16_t x, std::int16_t y, std::int16_t ancho_,
-                         std::int16_t alto_) {
+void cboton::inicializar(std::int16_t x, std::int16_t y, std::int16_t ancho_, std::int16_t alto_) {
     if (ya == verdadero) return;
     ya = verdadero;
     ancho = ancho_;
@@ -132,9 +141,8 @@ void cboton::inicializar(std::int16_t x, std::int16_t y, std::int16_t ancho_,
     bandera = 1;
 }
 
-void cboton::inicializar(std::int16_t x, std::int16_t y, std::int16_t ancho_,
-                         std::int16_t alto_, const char* texto, const char* icono,
-                         accion apunt) {
+void cboton::inicializar(std::int16_t x, std::int16_t y, std::int16_t ancho_, std::int16_t alto_,
+                         const char* texto, const char* icono, accion apunt) {
     funcion = apunt; // a second call only replaces the action
     if (ya == verdadero) return;
     ya = verdadero;
@@ -191,4 +199,6 @@ void cboton::iconpos(std::int16_t pos) {
     actualizar();
 }
 
-void cboton::settag(const char* texto) { copia_texto(tag, texto); }
+void cboton::settag(const char* texto) {
+    copia_texto(tag, texto);
+}

@@ -19,9 +19,8 @@ void lee_registro(std::FILE* f, reg& imagen) {
         for (int j = 0; j < LADO_ICONO; ++j) {
             const std::size_t pos = static_cast<std::size_t>(2 * (LADO_ICONO * i + j));
             imagen.matriz[i][j] =
-                pos + 1 < leidos
-                    ? static_cast<std::int16_t>(bytes[pos] | (bytes[pos + 1] << 8))
-                    : TRANSPARENTE;
+                pos + 1 < leidos ? static_cast<std::int16_t>(bytes[pos] | (bytes[pos + 1] << 8))
+                                 : TRANSPARENTE;
         }
     }
 }
@@ -59,10 +58,14 @@ int glifo_de(unsigned char c) {
     case 164: // n with tilde
     case 165: // N with tilde
         return 27;
-    case '.': return 28;
-    case '-': return 29;
-    case '+': return 30;
-    default: return 0;
+    case '.':
+        return 28;
+    case '-':
+        return 29;
+    case '+':
+        return 30;
+    default:
+        return 0;
     }
 }
 

@@ -26,8 +26,12 @@ void formatea_hora() {
     copia_texto(la_hora, texto);
 }
 
-cboton& el_boton(cboton* boton, int k) { return boton[k]; }
-cboton& el_boton(cboton** boton, int k) { return *boton[k]; }
+cboton& el_boton(cboton* boton, int k) {
+    return boton[k];
+}
+cboton& el_boton(cboton** boton, int k) {
+    return *boton[k];
+}
 
 // Where the two forms differ.
 struct forma {
@@ -184,7 +188,8 @@ char bucle(Lista boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
                                      (retorno == 'i' && f.i_termina);
                 if (termina || pop != 0) return retorno;
                 borrar_raton();
-                for (int j = inicio; j <= fin; ++j) el_boton(boton, j).actualizar();
+                for (int j = inicio; j <= fin; ++j)
+                    el_boton(boton, j).actualizar();
                 sacar_raton();
                 break;
             }

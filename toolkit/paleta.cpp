@@ -21,7 +21,8 @@ void EsperarRetrace() {
 
 void setpal(const unsigned char* pal) {
     dos::outportb(DAC_INDICE, 0);
-    for (int i = 0; i < TAM_PALETA; ++i) dos::outportb(DAC_DATOS, pal[i]);
+    for (int i = 0; i < TAM_PALETA; ++i)
+        dos::outportb(DAC_DATOS, pal[i]);
 }
 
 void coolpal(unsigned char* pal) {
@@ -52,8 +53,10 @@ void paso_de_fundido(unsigned char* pal, bool hacia_blanco) {
 void desmaterializar() {
     unsigned char pal[TAM_PALETA];
     coolpal(pal);
-    for (int paso = 0; paso < 64; ++paso) paso_de_fundido(pal, true);
-    for (int paso = 0; paso < 64; ++paso) paso_de_fundido(pal, false);
+    for (int paso = 0; paso < 64; ++paso)
+        paso_de_fundido(pal, true);
+    for (int paso = 0; paso < 64; ++paso)
+        paso_de_fundido(pal, false);
 }
 
 void linea(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t bevel) {

@@ -6,9 +6,9 @@
 
 constexpr int TAM_PALETA = 768; // 256 entries of red, green, blue, 6 bits each
 
-void EsperarRetrace();              // returns when the next vertical retrace begins
+void EsperarRetrace();                 // returns when the next vertical retrace begins
 void setpal(const unsigned char* pal); // loads all 256 entries, from entry 0
-void coolpal(unsigned char* pal);   // fills the caller's buffer with the four ramps and loads it
+void coolpal(unsigned char* pal);      // fills the caller's buffer with the four ramps and loads it
 
 // One step of the fade, in step with the display: at the start of the next retrace loads
 // `pal` whole, and after each byte is written raises it by 1 below 63 (hacia_blanco) or

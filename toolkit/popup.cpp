@@ -108,7 +108,8 @@ std::int16_t menu2(const coordenada* puntos, std::int16_t cuantos, std::int16_t 
         if (rbutton != 0) {
             for (int k = 0; k <= cuantos; ++k) {
                 const coordenada& r = puntos[k];
-                if (r.x1 < x && x < r.x2 && r.y1 < y && y < r.y2) return static_cast<std::int16_t>(k);
+                if (r.x1 < x && x < r.x2 && r.y1 < y && y < r.y2)
+                    return static_cast<std::int16_t>(k);
             }
             if (pop != 0) return -1;
         }

@@ -13,7 +13,8 @@ void borrar_raton() {
     dos::int86(0x33, &inregs, &outregs);
 }
 
-void GET_MOUSE_BUTTON(std::uint8_t& lbutton, std::uint8_t& rbutton, std::int16_t& x, std::int16_t& y) {
+void GET_MOUSE_BUTTON(std::uint8_t& lbutton, std::uint8_t& rbutton, std::int16_t& x,
+                      std::int16_t& y) {
     inregs.ax = 3;
     dos::int86(0x33, &inregs, &outregs);
     // Only a clean left, right or left-and-right reads as pressed; a middle button spoils it.

@@ -47,9 +47,15 @@ void ventana(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
     outtextxy(x1 + 5, y1 + 2, titulo);
 }
 
-char ok(cboton*) { return 's'; }
-char cancel(cboton*) { return 'c'; }
-char detalle(cboton*) { return 'd'; }
+char ok(cboton*) {
+    return 's';
+}
+char cancel(cboton*) {
+    return 'c';
+}
+char detalle(cboton*) {
+    return 'd';
+}
 
 namespace {
 

@@ -19,7 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* USO_PNG = "usage: etapa png STAGE OUT.png [-e N] [-d FOLDER]";
-constexpr const char* USO_HOJA = "usage: etapa hoja OUT.png STAGE... [-e N] [-c COLUMNS] [-d FOLDER]";
+constexpr const char* USO_HOJA =
+    "usage: etapa hoja OUT.png STAGE... [-e N] [-c COLUMNS] [-d FOLDER]";
 constexpr const char* USO_TEXTO = "usage: etapa texto STAGE";
 constexpr const char* USO_DESDE = "usage: etapa desde-texto IN.txt OUT";
 constexpr const char* USO_REVISA = "usage: etapa revisa STAGE...";
@@ -31,11 +32,14 @@ struct uso_malo {
 };
 
 int falla(const std::vector<std::string>& problemas) {
-    for (const std::string& p : problemas) std::fprintf(stderr, "%s\n", p.c_str());
+    for (const std::string& p : problemas)
+        std::fprintf(stderr, "%s\n", p.c_str());
     return 1;
 }
 
-int falla(const std::string& problema) { return falla(std::vector<std::string>{problema}); }
+int falla(const std::string& problema) {
+    return falla(std::vector<std::string>{problema});
+}
 
 // The command's words: options with their values, and the rest in order.
 struct argumentos {
@@ -139,9 +143,11 @@ int hoja(const std::vector<std::string>& args) {
     etapas::prepara_maquina();
     // Stages of one folder share its pictures, read once.
     std::vector<const etapas::dibujos*> de_cada;
-    for (std::size_t i = 1; i < a.libres.size(); ++i) de_cada.push_back(&dibujos_para(origen, a.libres[i]));
+    for (std::size_t i = 1; i < a.libres.size(); ++i)
+        de_cada.push_back(&dibujos_para(origen, a.libres[i]));
     const png::imagen h = etapas::hoja(piezas, de_cada, escala, columnas);
-    if (std::string error = etapas::escribe_png(a.libres[0], h); !error.empty()) return falla(error);
+    if (std::string error = etapas::escribe_png(a.libres[0], h); !error.empty())
+        return falla(error);
     return 0;
 }
 
@@ -167,7 +173,8 @@ int desde_texto(const std::vector<std::string>& args) {
         return falla(error);
     unsigned char bytes[BYTES_ETAPA];
     bytes_de_etapa(e, bytes);
-    if (std::string error = etapas::escribe_archivo(a.libres[1], bytes, sizeof bytes); !error.empty())
+    if (std::string error = etapas::escribe_archivo(a.libres[1], bytes, sizeof bytes);
+        !error.empty())
         return falla(error);
     return 0;
 }

@@ -4,4 +4,6 @@
 // QUORREL_VIDEO, which etapa never reaches.
 #include "platform/backend.h"
 
-const maquina::backend& maquina::backend_sdl() { return backend_sin_ventana(); }
+const maquina::backend& maquina::backend_sdl() {
+    return backend_sin_ventana();
+}

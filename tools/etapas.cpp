@@ -105,7 +105,8 @@ void area_de_etapa(const etapa& e, const dibujos& d, std::vector<std::uint32_t>&
     for (int r = 0; r < FILAS; ++r)
         for (int c = 0; c < COLUMNAS; ++c) {
             const std::int16_t codigo = e.matriz[r][c];
-            const std::uint32_t* celda = d.celda[codigo >= 0 && codigo <= ULTIMO_CODIGO ? codigo : 0];
+            const std::uint32_t* celda =
+                d.celda[codigo >= 0 && codigo <= ULTIMO_CODIGO ? codigo : 0];
             const int x = x_de_columna(c), y = y_de_fila(r);
             const int ancho = std::min(LADO_CELDA, ANCHO_PANTALLA - x);
             const int alto = std::min(LADO_CELDA, ALTO_AREA_REJILLA - y);
@@ -129,7 +130,8 @@ png::imagen dibuja_etapa(const etapa& e, const dibujos& d, int escala) {
     for (int y = 0; y < img.alto; ++y) {
         std::uint32_t* fila = &img.pixeles[static_cast<std::size_t>(y) * img.ancho];
         const std::uint32_t* fuente = &area[static_cast<std::size_t>(y / escala) * ANCHO_PANTALLA];
-        for (int x = 0; x < img.ancho; ++x) fila[x] = fuente[x / escala];
+        for (int x = 0; x < img.ancho; ++x)
+            fila[x] = fuente[x / escala];
     }
     return img;
 }
@@ -137,13 +139,20 @@ png::imagen dibuja_etapa(const etapa& e, const dibujos& d, int escala) {
 std::string escribe_archivo(const std::string& ruta, const void* datos, std::size_t largo) {
     const dos::escritura r = dos::reemplaza_archivo_host(ruta.c_str(), datos, largo);
     switch (r) {
-    case dos::escritura::bien: return {};
-    case dos::escritura::nombre_invalido: return ruta + ": not a file name";
-    case dos::escritura::sin_unidad: return ruta + ": no such folder";
-    case dos::escritura::es_carpeta: return ruta + ": is a folder";
-    case dos::escritura::solo_lectura: return ruta + ": cannot write: read-only";
-    case dos::escritura::sin_espacio: return ruta + ": cannot write: the disk is full";
-    case dos::escritura::fallo: break;
+    case dos::escritura::bien:
+        return {};
+    case dos::escritura::nombre_invalido:
+        return ruta + ": not a file name";
+    case dos::escritura::sin_unidad:
+        return ruta + ": no such folder";
+    case dos::escritura::es_carpeta:
+        return ruta + ": is a folder";
+    case dos::escritura::solo_lectura:
+        return ruta + ": cannot write: read-only";
+    case dos::escritura::sin_espacio:
+        return ruta + ": cannot write: the disk is full";
+    case dos::escritura::fallo:
+        break;
     }
     return ruta + ": cannot write";
 }
@@ -216,12 +225,14 @@ png::imagen hoja(const std::vector<pieza_hoja>& piezas, const std::vector<const 
     for (int k = 0; k < n; ++k) {
         const int cx = k % columnas * ancho_celda, cy = k / columnas * alto_celda;
         const int x0 = cx + (ancho_celda - ancho_etapa) / 2, y0 = cy + MARGEN;
-        area_de_etapa(piezas[static_cast<std::size_t>(k)].e, *de_cada[static_cast<std::size_t>(k)], area);
+        area_de_etapa(piezas[static_cast<std::size_t>(k)].e, *de_cada[static_cast<std::size_t>(k)],
+                      area);
         for (int y = 0; y < alto_etapa; ++y) {
             const std::uint32_t* fuente =
                 &area[static_cast<std::size_t>(escala == 0 ? 4 * y : y / escala) * ANCHO_PANTALLA];
             std::uint32_t* fila = &h.pixeles[static_cast<std::size_t>(y0 + y) * h.ancho + x0];
-            for (int x = 0; x < ancho_etapa; ++x) fila[x] = fuente[escala == 0 ? 4 * x : x / escala];
+            for (int x = 0; x < ancho_etapa; ++x)
+                fila[x] = fuente[escala == 0 ? 4 * x : x / escala];
         }
         const letrero& l = letreros[static_cast<std::size_t>(k)];
         const int nx = cx + (ancho_celda - l.ancho) / 2, ny = y0 + alto_etapa + SEPARACION_NOMBRE;
@@ -242,14 +253,14 @@ namespace {
 
 // One token per tile code: the tile's letter and its variant (10 to 12 as a to c).
 constexpr const char* TOKENS[ULTIMO_CODIGO + 1] = {
-    "..",                                                             // 0 empty
-    "ho",                                                             // 1 leaves
-    "m1", "m2", "m3", "m4", "m5", "m6", "m7", "m8",                   // 2-9 metal
-    "t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8",                   // 10-17 brick wall
-    "ce",                                                             // 18 fence
-    "a1", "a2",                                                       // 19-20 water
+    "..",                                                                   // 0 empty
+    "ho",                                                                   // 1 leaves
+    "m1", "m2", "m3", "m4", "m5", "m6", "m7", "m8",                         // 2-9 metal
+    "t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8",                         // 10-17 brick wall
+    "ce",                                                                   // 18 fence
+    "a1", "a2",                                                             // 19-20 water
     "q1", "q2", "q3", "q4", "q5", "q6", "q7", "q8", "q9", "qa", "qb", "qc", // 21-32 creature
-    "c1", "c2", "c3", "c4",                                           // 33-36 things
+    "c1", "c2", "c3", "c4",                                                 // 33-36 things
 };
 
 std::string posicion(const std::string& ruta, std::size_t linea, std::size_t columna) {
@@ -332,8 +343,7 @@ std::string etapa_de_texto(const std::string& ruta, const std::string& texto, et
             return posicion(ruta, numero, l.size() + 1) + "only " + std::to_string(celdas) +
                    " cells in the row, a row has " + std::to_string(COLUMNAS);
     }
-    if (lineas.size() > 1 + FILAS)
-        return posicion(ruta, 2 + FILAS, 1) + "text after the last row";
+    if (lineas.size() > 1 + FILAS) return posicion(ruta, 2 + FILAS, 1) + "text after the last row";
     e = leida;
     return {};
 }
@@ -357,7 +367,8 @@ std::vector<std::string> revisa(const std::string& ruta) {
         const std::int16_t codigo = e.matriz[k / COLUMNAS][k % COLUMNAS];
         const std::string cabeza = ruta + ": " + lugar(k) + ": code " + std::to_string(codigo);
         if (codigo < 0 || codigo > ULTIMO_CODIGO) {
-            problemas.push_back(cabeza + " is not a tile (0 to " + std::to_string(ULTIMO_CODIGO) + ")");
+            problemas.push_back(cabeza + " is not a tile (0 to " + std::to_string(ULTIMO_CODIGO) +
+                                ")");
         } else if (codigo >= PRIMER_QUOR && codigo <= ULTIMO_QUOR) {
             if (primer_quor == CELDAS)
                 primer_quor = k;

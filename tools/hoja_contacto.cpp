@@ -25,15 +25,18 @@ constexpr int ANCHO_LETRA = 8;
 std::string hoja_contacto(const std::string& ruta, const std::vector<pieza_hoja>& piezas,
                           const opciones_hoja& opciones) {
     if (piezas.empty()) return ruta + ": no pictures for the sheet";
-    if (opciones.escala < 1 || opciones.columnas < 1 || opciones.fondo < -1 || opciones.fondo >= COLORES)
+    if (opciones.escala < 1 || opciones.columnas < 1 || opciones.fondo < -1 ||
+        opciones.fondo >= COLORES)
         return ruta + ": bad sheet options";
     maquina::fuente_consola fuente;
     if (std::string error = maquina::carga_fuente_consola(fuente); !error.empty()) return error;
 
     const int lado = LADO_ICONO * opciones.escala;
     std::size_t nombre_mayor = 0;
-    for (const pieza_hoja& p : piezas) nombre_mayor = std::max(nombre_mayor, p.nombre.size());
-    const int ancho_celda = std::max(lado, static_cast<int>(nombre_mayor) * ANCHO_LETRA) + 2 * MARGEN;
+    for (const pieza_hoja& p : piezas)
+        nombre_mayor = std::max(nombre_mayor, p.nombre.size());
+    const int ancho_celda =
+        std::max(lado, static_cast<int>(nombre_mayor) * ANCHO_LETRA) + 2 * MARGEN;
     const int alto_celda = lado + 4 + maquina::ALTO_CARACTER + 2 * MARGEN;
     const int columnas = std::min(opciones.columnas, static_cast<int>(piezas.size()));
     const int filas = (static_cast<int>(piezas.size()) + columnas - 1) / columnas;
@@ -52,7 +55,8 @@ std::string hoja_contacto(const std::string& ruta, const std::vector<pieza_hoja>
         const int x0 = cx + (ancho_celda - lado) / 2, y0 = cy + MARGEN;
         for (int y = 0; y < lado; ++y)
             for (int x = 0; x < lado; ++x) {
-                const std::int16_t v = piezas[k].icono.matriz[y / opciones.escala][x / opciones.escala];
+                const std::int16_t v =
+                    piezas[k].icono.matriz[y / opciones.escala][x / opciones.escala];
                 std::uint32_t color;
                 if (celda_valida(v) && v != TRANSPARENTE)
                     color = 0xFF000000u | rgb_color[v];

@@ -58,7 +58,8 @@ int convierte(const std::vector<std::string>& args) {
     const std::string& salida = rutas[1];
     if (escala != 1 && !termina_en(salida, ".png")) return falla("a scale is for PNG output only");
     reg icono{};
-    if (std::string error = iconos::lee_imagen(rutas[0], icono); !error.empty()) return falla(error);
+    if (std::string error = iconos::lee_imagen(rutas[0], icono); !error.empty())
+        return falla(error);
     std::string error;
     if (termina_en(salida, ".icc"))
         error = iconos::escribe_icc(salida, icono);
@@ -74,8 +75,10 @@ int convierte(const std::vector<std::string>& args) {
 int letras(const std::vector<std::string>& args) {
     if (args.size() != 2) return falla(uso);
     std::vector<reg> glifos;
-    if (std::string error = iconos::lee_letras(args[0], glifos); !error.empty()) return falla(error);
-    if (std::string error = iconos::escribe_fcc(args[1], glifos); !error.empty()) return falla(error);
+    if (std::string error = iconos::lee_letras(args[0], glifos); !error.empty())
+        return falla(error);
+    if (std::string error = iconos::escribe_fcc(args[1], glifos); !error.empty())
+        return falla(error);
     return 0;
 }
 
@@ -85,9 +88,11 @@ int hoja(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const bool con_valor = i + 1 < args.size();
         if (args[i] == "-e" && con_valor) {
-            if (!numero(args[++i].c_str(), 1, 16, opciones.escala)) return falla("bad scale: " + args[i]);
+            if (!numero(args[++i].c_str(), 1, 16, opciones.escala))
+                return falla("bad scale: " + args[i]);
         } else if (args[i] == "-f" && con_valor) {
-            if (!numero(args[++i].c_str(), 0, 15, opciones.fondo)) return falla("bad colour: " + args[i]);
+            if (!numero(args[++i].c_str(), 0, 15, opciones.fondo))
+                return falla("bad colour: " + args[i]);
         } else if (args[i] == "-c" && con_valor) {
             if (!numero(args[++i].c_str(), 1, 64, opciones.columnas))
                 return falla("bad column count: " + args[i]);
@@ -101,7 +106,8 @@ int hoja(const std::vector<std::string>& args) {
         const std::string& ruta = entradas[i];
         if (termina_en(ruta, ".fcc")) {
             std::vector<reg> glifos;
-            if (std::string error = iconos::lee_fcc(ruta, glifos); !error.empty()) return falla(error);
+            if (std::string error = iconos::lee_fcc(ruta, glifos); !error.empty())
+                return falla(error);
             for (std::size_t g = 0; g < glifos.size(); ++g) {
                 char nombre[32];
                 std::snprintf(nombre, sizeof nombre, "%02zu %c", g + 1,

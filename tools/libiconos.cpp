@@ -35,7 +35,8 @@ std::string lee_bytes(const std::string& ruta, std::vector<std::uint8_t>& bytes)
     archivo f(std::fopen(ruta.c_str(), "rb"));
     if (!f) return no_abre(ruta);
     bytes.clear();
-    for (int c; (c = std::fgetc(f.get())) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
+    for (int c; (c = std::fgetc(f.get())) != EOF;)
+        bytes.push_back(static_cast<std::uint8_t>(c));
     if (std::ferror(f.get())) return ruta + ": read error";
     return {};
 }
@@ -89,7 +90,8 @@ std::string celda_mala(const std::string& ruta, int x, int y, int valor) {
 std::string revisa(const std::string& ruta, const reg& icono) {
     for (int y = 0; y < LADO_ICONO; ++y)
         for (int x = 0; x < LADO_ICONO; ++x)
-            if (!celda_valida(icono.matriz[y][x])) return celda_mala(ruta, x, y, icono.matriz[y][x]);
+            if (!celda_valida(icono.matriz[y][x]))
+                return celda_mala(ruta, x, y, icono.matriz[y][x]);
     return {};
 }
 
@@ -109,9 +111,9 @@ std::string lee_fuente(const std::string& ruta, reg& icono) {
             ++columna;
             if (columna > LADO_ICONO)
                 return posicion(ruta, linea, columna) +
-                       (bytes[i] == '\r' ? std::string("carriage return: save with plain line ends")
-                                          : "line longer than " + std::to_string(LADO_ICONO) +
-                                                " characters");
+                       (bytes[i] == '\r'
+                            ? std::string("carriage return: save with plain line ends")
+                            : "line longer than " + std::to_string(LADO_ICONO) + " characters");
             const int valor = valor_caracter(bytes[i]);
             if (valor < 0)
                 return posicion(ruta, linea, columna) + "unknown character " +
@@ -155,8 +157,8 @@ void a_bytes(const reg& icono, std::uint8_t* bytes) {
 void de_bytes(const std::uint8_t* bytes, reg& icono) {
     for (int y = 0; y < LADO_ICONO; ++y)
         for (int x = 0; x < LADO_ICONO; ++x)
-            icono.matriz[y][x] = static_cast<std::int16_t>(bytes[64 * y + 2 * x] |
-                                                           (bytes[64 * y + 2 * x + 1] << 8));
+            icono.matriz[y][x] =
+                static_cast<std::int16_t>(bytes[64 * y + 2 * x] | (bytes[64 * y + 2 * x + 1] << 8));
 }
 
 std::string lee_icc(const std::string& ruta, reg& icono) {
@@ -228,11 +230,16 @@ unsigned char caracter_glifo(int g) {
     if (g >= 1 && g <= 26) return static_cast<unsigned char>('A' + g - 1);
     if (g >= 31 && g <= 39) return static_cast<unsigned char>('1' + g - 31);
     switch (g) {
-    case 27: return 165;
-    case 28: return '.';
-    case 29: return '-';
-    case 30: return '+';
-    default: return '?';
+    case 27:
+        return 165;
+    case 28:
+        return '.';
+    case 29:
+        return '-';
+    case 30:
+        return '+';
+    default:
+        return '?';
     }
 }
 
@@ -255,7 +262,8 @@ std::string lee_png(const std::string& ruta, reg& icono) {
                 std::snprintf(texto, sizeof texto,
                               ": pixel (%d, %d) has colour #%06X%02X, neither one of the 16 "
                               "colours nor fully transparent",
-                              x, y, static_cast<unsigned>(p & 0xFFFFFF), static_cast<unsigned>(alfa));
+                              x, y, static_cast<unsigned>(p & 0xFFFFFF),
+                              static_cast<unsigned>(alfa));
                 return ruta + texto;
             }
             icono.matriz[y][x] = static_cast<std::int16_t>(color);

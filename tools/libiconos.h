@@ -25,7 +25,7 @@ std::string lee_fuente(const std::string& ruta, reg& icono);
 std::string escribe_fuente(const std::string& ruta, const reg& icono);
 
 // Icon image file: 2048 bytes of 16-bit little-endian cells, row by row.
-void a_bytes(const reg& icono, std::uint8_t* bytes);   // BYTES_ICONO bytes
+void a_bytes(const reg& icono, std::uint8_t* bytes); // BYTES_ICONO bytes
 void de_bytes(const std::uint8_t* bytes, reg& icono);
 std::string lee_icc(const std::string& ruta, reg& icono);
 std::string escribe_icc(const std::string& ruta, const reg& icono);

@@ -76,12 +76,14 @@ int escala_pedida() {
 // names them. Wayland is left out when nothing tells where its server is, since libwayland
 // would only print why it cannot connect.
 std::string drivers_que_muestran() {
-    const bool hay_wayland = std::getenv("WAYLAND_DISPLAY") != nullptr || std::getenv("XDG_RUNTIME_DIR") != nullptr;
+    const bool hay_wayland =
+        std::getenv("WAYLAND_DISPLAY") != nullptr || std::getenv("XDG_RUNTIME_DIR") != nullptr;
     std::string lista;
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const char* nombre = SDL_GetVideoDriver(i);
         if (SDL_strcasecmp(nombre, "offscreen") == 0 || SDL_strcasecmp(nombre, "dummy") == 0 ||
-            SDL_strcasecmp(nombre, "evdev") == 0 || (SDL_strcasecmp(nombre, "wayland") == 0 && !hay_wayland))
+            SDL_strcasecmp(nombre, "evdev") == 0 ||
+            (SDL_strcasecmp(nombre, "wayland") == 0 && !hay_wayland))
             continue;
         if (!lista.empty()) lista += ',';
         lista += nombre;
@@ -117,7 +119,8 @@ void muestra(const fotograma& f) {
 
     static colocacion antes{0, 0, 0};
     static int ancho_antes = 0, alto_antes = 0;
-    if (c.escala != antes.escala || c.x != antes.x || c.y != antes.y || s->w != ancho_antes || s->h != alto_antes)
+    if (c.escala != antes.escala || c.x != antes.x || c.y != antes.y || s->w != ancho_antes ||
+        s->h != alto_antes)
         repinta = true;
     antes = c;
     ancho_antes = s->w;
@@ -135,7 +138,8 @@ void muestra(const fotograma& f) {
         }
         if (rectangulos.empty()) return;
         pinta_flecha(s, c, f); // a changed zone may have covered it
-        SDL_UpdateWindowSurfaceRects(ventana, rectangulos.data(), static_cast<int>(rectangulos.size()));
+        SDL_UpdateWindowSurfaceRects(ventana, rectangulos.data(),
+                                     static_cast<int>(rectangulos.size()));
     }
     ++estado.fotogramas;
     estado.reloj = reloj();
@@ -184,7 +188,8 @@ bool abre(std::string& error) {
     if (pedido == nullptr || *pedido == '\0') {
         const std::string lista = drivers_que_muestran();
         if (lista.empty()) {
-            error = "QUORREL_VIDEO=sdl: no display can be opened (SDL has no video driver that shows a window)";
+            error = "QUORREL_VIDEO=sdl: no display can be opened (SDL has no video driver that "
+                    "shows a window)";
             return false;
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, lista.c_str());
@@ -196,16 +201,19 @@ bool abre(std::string& error) {
         return false;
     }
     SDL_Rect util;
-    const int cabe = SDL_GetDisplayUsableBounds(0, &util) == 0 ? escala_que_cabe(util.w, util.h) : 1;
+    const int cabe =
+        SDL_GetDisplayUsableBounds(0, &util) == 0 ? escala_que_cabe(util.w, util.h) : 1;
     if (escala == 0) {
         escala = cabe;
     } else if (escala > cabe) {
-        std::fprintf(stderr, "QUORREL_SCALE=%d does not fit the desktop (%d x %d usable): the window takes scale %d\n",
+        std::fprintf(stderr,
+                     "QUORREL_SCALE=%d does not fit the desktop (%d x %d usable): the window takes "
+                     "scale %d\n",
                      escala, util.w, util.h, cabe);
         escala = cabe;
     }
-    ventana = SDL_CreateWindow(TITULO_INICIAL, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ANCHO * escala,
-                               ALTO * escala, SDL_WINDOW_RESIZABLE);
+    ventana = SDL_CreateWindow(TITULO_INICIAL, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               ANCHO * escala, ALTO * escala, SDL_WINDOW_RESIZABLE);
     if (ventana == nullptr || SDL_GetWindowSurface(ventana) == nullptr) {
         error = std::string("QUORREL_VIDEO=sdl: no window can be opened (") + SDL_GetError() + ")";
         cierra();
@@ -235,16 +243,21 @@ void mueve_puntero(int wx, int wy, entrada& e) {
     if (ancho_x == 0) SDL_GetWindowSize(ventana, &vw, &vh);
     const long px = vw > 0 ? static_cast<long>(wx) * w / vw : wx;
     const long py = vh > 0 ? static_cast<long>(wy) * h / vh : wy;
-    const int ancho = hay_fotograma ? ultimo.ancho : ANCHO, alto = hay_fotograma ? ultimo.alto : ALTO;
+    const int ancho = hay_fotograma ? ultimo.ancho : ANCHO,
+              alto = hay_fotograma ? ultimo.alto : ALTO;
     al_puntero(coloca(w, h, ancho, alto), ancho, alto, px, py, e.x, e.y);
 }
 
 unsigned bit_boton(Uint8 boton) {
     switch (boton) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 4;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+        return 1;
+    case SDL_BUTTON_RIGHT:
+        return 2;
+    case SDL_BUTTON_MIDDLE:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -263,7 +276,8 @@ bool recoge(lectura, entrada& e) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev) != 0) {
         switch (ev.type) {
-        case SDL_QUIT: std::exit(0);
+        case SDL_QUIT:
+            std::exit(0);
         case SDL_MOUSEMOTION:
             mueve_puntero(ev.motion.x, ev.motion.y, e);
             cambio = true;
@@ -280,13 +294,16 @@ bool recoge(lectura, entrada& e) {
             cambio = true;
             break;
         case SDL_KEYDOWN:
-            switch (sdl::traduce_tecla(ev.key.keysym.scancode, ev.key.keysym.sym,
-                                       ev.key.keysym.mod, e.teclas)) {
-            case sdl::efecto_tecla::entregada: cambio = true; break;
+            switch (sdl::traduce_tecla(ev.key.keysym.scancode, ev.key.keysym.sym, ev.key.keysym.mod,
+                                       e.teclas)) {
+            case sdl::efecto_tecla::entregada:
+                cambio = true;
+                break;
             case sdl::efecto_tecla::pantalla_completa:
                 if (ev.key.repeat == 0) cambia_pantalla_completa();
                 break;
-            case sdl::efecto_tecla::ninguno: break;
+            case sdl::efecto_tecla::ninguno:
+                break;
             }
             break;
         case SDL_TEXTINPUT: {
@@ -298,7 +315,8 @@ bool recoge(lectura, entrada& e) {
         case SDL_SYSWMEVENT: {
             const XEvent& x = ev.syswm.msg->msg.x11.event;
             if (ev.syswm.msg->subsystem == SDL_SYSWM_X11 && x.type == ConfigureNotify &&
-                x.xconfigure.window == ventana_x && (x.xconfigure.width != ancho_x || x.xconfigure.height != alto_x)) {
+                x.xconfigure.window == ventana_x &&
+                (x.xconfigure.width != ancho_x || x.xconfigure.height != alto_x)) {
                 ancho_x = x.xconfigure.width;
                 alto_x = x.xconfigure.height;
                 muestra_todo();
@@ -307,7 +325,8 @@ bool recoge(lectura, entrada& e) {
         }
         case SDL_WINDOWEVENT:
             switch (ev.window.event) {
-            case SDL_WINDOWEVENT_CLOSE: std::exit(0);
+            case SDL_WINDOWEVENT_CLOSE:
+                std::exit(0);
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 // The button-up may go to another window: no button stays held for ever.
                 cambio = cambio || e.botones != 0;
@@ -316,14 +335,19 @@ bool recoge(lectura, entrada& e) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 // Without a window manager nothing holds the minimum size: the window keeps it.
                 if (!en_pantalla_completa() && (ev.window.data1 < ANCHO || ev.window.data2 < ALTO))
-                    SDL_SetWindowSize(ventana, std::max(ev.window.data1, ANCHO), std::max(ev.window.data2, ALTO));
+                    SDL_SetWindowSize(ventana, std::max(ev.window.data1, ANCHO),
+                                      std::max(ev.window.data2, ALTO));
                 muestra_todo();
                 break;
-            case SDL_WINDOWEVENT_EXPOSED: muestra_todo(); break;
-            default: break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                muestra_todo();
+                break;
+            default:
+                break;
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return cambio;
@@ -354,7 +378,9 @@ void presenta(const fotograma& f) {
     if (primero) SDL_ShowCursor(SDL_DISABLE);
 }
 
-void tono(unsigned hercios) { sdl::pon_tono(hercios); }
+void tono(unsigned hercios) {
+    sdl::pon_tono(hercios);
+}
 
 void titulo(const char* texto) {
     if (ventana != nullptr) SDL_SetWindowTitle(ventana, texto);
@@ -363,8 +389,12 @@ void titulo(const char* texto) {
 } // namespace
 
 namespace sdl {
-SDL_Window* ventana_abierta() { return ventana; }
-const presentado& ultimo_presentado() { return estado; }
+SDL_Window* ventana_abierta() {
+    return ventana;
+}
+const presentado& ultimo_presentado() {
+    return estado;
+}
 } // namespace sdl
 
 const backend& backend_sdl() {

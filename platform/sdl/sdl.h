@@ -9,8 +9,8 @@
 namespace maquina::sdl {
 
 struct presentado {
-    std::uint64_t fotogramas = 0; // frames shown since the window opened
-    std::uint64_t reloj = 0;      // backend clock (microseconds) of the last one
+    std::uint64_t fotogramas = 0;     // frames shown since the window opened
+    std::uint64_t reloj = 0;          // backend clock (microseconds) of the last one
     int puntero_x = 0, puntero_y = 0; // pointer position drawn in it (screen pixels)
     bool puntero = false;
 };

@@ -23,9 +23,11 @@ template <int E> struct pares {
         }
     }
     // One row of n colour numbers, each repeated E times.
-    void estira(const std::uint8_t* o, int n, const std::uint32_t colores[16], std::uint32_t* d) const {
+    void estira(const std::uint8_t* o, int n, const std::uint32_t colores[16],
+                std::uint32_t* d) const {
         int i = 0;
-        for (; i + 1 < n; i += 2, d += 2 * E) std::memcpy(d, pixeles[(o[i] & 15) | (o[i + 1] & 15) << 4], sizeof pixeles[0]);
+        for (; i + 1 < n; i += 2, d += 2 * E)
+            std::memcpy(d, pixeles[(o[i] & 15) | (o[i + 1] & 15) << 4], sizeof pixeles[0]);
         if (i < n) std::fill_n(d, E, colores[o[i] & 15]);
     }
 };
@@ -49,26 +51,45 @@ struct colores_de_superficie {
         escala = e;
         std::copy(colores, colores + 16, rgb);
         for (int c = 0; c < 16; ++c)
-            pixel[c] = directo ? SDL_MapRGB(f, colores[c] >> 16 & 255, colores[c] >> 8 & 255, colores[c] & 255)
+            pixel[c] = directo ? SDL_MapRGB(f, colores[c] >> 16 & 255, colores[c] >> 8 & 255,
+                                            colores[c] & 255)
                                : colores[c];
         switch (e) {
-        case 1: por_1.llena(pixel); break;
-        case 2: por_2.llena(pixel); break;
-        case 3: por_3.llena(pixel); break;
-        case 4: por_4.llena(pixel); break;
-        default: break;
+        case 1:
+            por_1.llena(pixel);
+            break;
+        case 2:
+            por_2.llena(pixel);
+            break;
+        case 3:
+            por_3.llena(pixel);
+            break;
+        case 4:
+            por_4.llena(pixel);
+            break;
+        default:
+            break;
         }
     }
 
     // One row of n colour numbers, each repeated `escala` times.
     void estira(const std::uint8_t* o, int n, std::uint32_t* d) const {
         switch (escala) {
-        case 1: por_1.estira(o, n, pixel, d); break;
-        case 2: por_2.estira(o, n, pixel, d); break;
-        case 3: por_3.estira(o, n, pixel, d); break;
-        case 4: por_4.estira(o, n, pixel, d); break;
+        case 1:
+            por_1.estira(o, n, pixel, d);
+            break;
+        case 2:
+            por_2.estira(o, n, pixel, d);
+            break;
+        case 3:
+            por_3.estira(o, n, pixel, d);
+            break;
+        case 4:
+            por_4.estira(o, n, pixel, d);
+            break;
         default:
-            for (int i = 0; i < n; ++i, d += escala) std::fill_n(d, escala, pixel[o[i] & 15]);
+            for (int i = 0; i < n; ++i, d += escala)
+                std::fill_n(d, escala, pixel[o[i] & 15]);
         }
     }
 };
@@ -107,17 +128,19 @@ SDL_Rect pinta_zona(SDL_Surface* s, const colocacion& c, const fotograma& f, con
     if (!directo) fila.resize(static_cast<std::size_t>(n) * e);
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
     for (int y = y0; y < y1; ++y) {
-        auto* destino = static_cast<std::uint8_t*>(s->pixels) + static_cast<std::size_t>(c.y + y * e) * s->pitch +
+        auto* destino = static_cast<std::uint8_t*>(s->pixels) +
+                        static_cast<std::size_t>(c.y + y * e) * s->pitch +
                         static_cast<std::size_t>(c.x + x0 * e) * bpp;
         const std::uint8_t* o = f.numeros + static_cast<std::size_t>(y) * f.ancho + x0;
         if (directo) {
             colores.estira(o, n, reinterpret_cast<std::uint32_t*>(destino));
         } else {
             colores.estira(o, n, fila.data());
-            SDL_ConvertPixels(n * e, 1, SDL_PIXELFORMAT_RGB888, fila.data(), n * e * 4, s->format->format, destino,
-                              s->pitch);
+            SDL_ConvertPixels(n * e, 1, SDL_PIXELFORMAT_RGB888, fila.data(), n * e * 4,
+                              s->format->format, destino, s->pitch);
         }
-        for (int k = 1; k < e; ++k) std::memcpy(destino + static_cast<std::size_t>(k) * s->pitch, destino, bytes);
+        for (int k = 1; k < e; ++k)
+            std::memcpy(destino + static_cast<std::size_t>(k) * s->pitch, destino, bytes);
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     return SDL_Rect{c.x + x0 * e, c.y + y0 * e, n * e, (y1 - y0) * e};
@@ -125,7 +148,8 @@ SDL_Rect pinta_zona(SDL_Surface* s, const colocacion& c, const fotograma& f, con
 
 void pinta_flecha(SDL_Surface* s, const colocacion& c, const fotograma& f) {
     const zona z = zona_de_flecha(f);
-    const Uint32 negro = SDL_MapRGB(s->format, 0, 0, 0), blanco = SDL_MapRGB(s->format, 255, 255, 255);
+    const Uint32 negro = SDL_MapRGB(s->format, 0, 0, 0),
+                 blanco = SDL_MapRGB(s->format, 255, 255, 255);
     for (int y = 0; y < z.alto; ++y)
         for (int x = 0; x < z.ancho; ++x) {
             const char p = dibujo_flecha[y][x];

@@ -12,7 +12,8 @@ std::string lee_fuente_consola(std::vector<std::uint8_t>& bytes, std::string& ru
     if (f == nullptr) return ruta + ": cannot open the console font";
     std::uint8_t trozo[8192];
     std::size_t leidos;
-    while ((leidos = std::fread(trozo, 1, sizeof trozo, f)) > 0) bytes.insert(bytes.end(), trozo, trozo + leidos);
+    while ((leidos = std::fread(trozo, 1, sizeof trozo, f)) > 0)
+        bytes.insert(bytes.end(), trozo, trozo + leidos);
     const bool fallo = std::ferror(f) != 0;
     std::fclose(f);
     if (fallo) return ruta + ": cannot read the console font";

@@ -19,11 +19,11 @@
 // the page's.
 EM_JS(void, pagina_tamano, (int ancho, int alto), { quorrel_tamano(ancho, alto); });
 EM_JS(void, pagina_pinta, (const std::uint8_t* rgba, int bytes, const int* zonas, int n), {
-    quorrel_pinta(HEAPU8.subarray(rgba, rgba + bytes), HEAP32.subarray(zonas >> 2, (zonas >> 2) + n * 4));
+    quorrel_pinta(HEAPU8.subarray(rgba, rgba + bytes),
+                  HEAP32.subarray(zonas >> 2, (zonas >> 2) + n * 4));
 });
-EM_JS(void, pagina_flecha, (const std::uint8_t* rgba, int ancho, int alto), {
-    quorrel_dibuja_flecha(HEAPU8.subarray(rgba, rgba + ancho * alto * 4), ancho, alto);
-});
+EM_JS(void, pagina_flecha, (const std::uint8_t* rgba, int ancho, int alto),
+      { quorrel_dibuja_flecha(HEAPU8.subarray(rgba, rgba + ancho * alto * 4), ancho, alto); });
 EM_JS(void, pagina_puntero, (int visible, int x, int y), { quorrel_puntero(visible, x, y); });
 EM_JS(void, pagina_tono, (unsigned hercios), { quorrel_tono(hercios); });
 EM_JS(void, pagina_titulo, (const char* titulo), { document.title = UTF8ToString(titulo); });
@@ -33,7 +33,8 @@ EM_JS(void, pagina_despierta, (), { quorrel_despierta(); });
 // returns) the runtime sees it and ends too.
 EM_JS(void, pagina_duerme, (unsigned milisegundos), {
     Asyncify.handleSleep(function(sigue) {
-        quorrel_duerme(milisegundos, function() { callUserCallback(sigue); });
+        quorrel_duerme(
+            milisegundos, function() { callUserCallback(sigue); });
     });
 });
 
@@ -73,10 +74,14 @@ void mueve(const EmscriptenMouseEvent& ev) {
 
 unsigned bit_boton(unsigned short boton) {
     switch (boton) {
-    case 0: return 1;
-    case 2: return 2;
-    case 1: return 4;
-    default: return 0;
+    case 0:
+        return 1;
+    case 2:
+        return 2;
+    case 1:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -105,8 +110,8 @@ EM_BOOL al_soltar(int, const EmscriptenMouseEvent* ev, void*) {
 
 EM_BOOL al_teclear(int, const EmscriptenKeyboardEvent* ev, void*) {
     const std::size_t antes = llegado.teclas.size();
-    const bool nuestra = traduce_tecla_pagina(ev->code, ev->key, ev->ctrlKey && !ev->altKey, ev->metaKey,
-                                              llegado.teclas);
+    const bool nuestra = traduce_tecla_pagina(ev->code, ev->key, ev->ctrlKey && !ev->altKey,
+                                              ev->metaKey, llegado.teclas);
     if (llegado.teclas.size() != antes) avisa_llegada();
     return nuestra ? EM_TRUE : EM_FALSE;
 }
@@ -214,10 +219,12 @@ void presenta(const fotograma& f) {
         rgba.resize(o + static_cast<std::size_t>(z.ancho) * z.alto * 4);
         for (int y = z.y; y < z.y + z.alto; ++y) {
             const std::uint8_t* fila = f.numeros + static_cast<std::size_t>(y) * f.ancho;
-            for (int x = z.x; x < z.x + z.ancho; ++x, o += 4) std::memcpy(&rgba[o], rgba_de[fila[x] & 15], 4);
+            for (int x = z.x; x < z.x + z.ancho; ++x, o += 4)
+                std::memcpy(&rgba[o], rgba_de[fila[x] & 15], 4);
         }
     }
-    if (f.n_cambios > 0) pagina_pinta(rgba.data(), static_cast<int>(rgba.size()), zonas.data(), f.n_cambios);
+    if (f.n_cambios > 0)
+        pagina_pinta(rgba.data(), static_cast<int>(rgba.size()), zonas.data(), f.n_cambios);
     // The pointer reports 640 x 480 in every mode; the frame may be shorter (text mode).
     pagina_puntero(f.puntero ? 1 : 0, f.puntero_x, f.puntero_y * f.alto / ALTO);
 }
@@ -225,8 +232,8 @@ void presenta(const fotograma& f) {
 } // namespace
 
 const backend& backend_web() {
-    static const backend b{abre, cierra, recoge, espera, reloj_pagina, hora_local, presenta, pagina_tono,
-                           pagina_titulo};
+    static const backend b{abre,       cierra,   recoge,      espera,       reloj_pagina,
+                           hora_local, presenta, pagina_tono, pagina_titulo};
     return b;
 }
 
