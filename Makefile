@@ -1,6 +1,8 @@
 # make run: set up, build and start the editor in etapas/. make test: set up, build, run every test.
 # make web: the editor as a web page in build-web/; make serve-web serves it; make test-web
 # drives it in a headless browser.
+# make format: every C++ file through the repository's .clang-format; make check-format says
+# which differ (CI).
 # make test-asan: the suite again, built by clang with AddressSanitizer and UBSan; make fuzz: the
 # fuzz targets of fuzz/ in that build, each run FUZZ_SECONDS. WERROR=ON: warnings are errors (CI).
 BUILD    ?= build
@@ -32,7 +34,8 @@ NO_LEAK_TESTS := '^ventana_sdl\.|^EditorGuarda\.TheSaveReachesTheDiskInOrder$$'
 # build: what the sanitizers cost is not the program's.
 TIMED_TESTS   := '^ventana_sdl\.la_espera_del_retrazo_duerme_aunque_lleguen_eventos$$'
 
-.PHONY: all deps build run test install uninstall clean asan test-asan fuzz web-deps web serve-web test-web
+.PHONY: all deps build run test install uninstall clean asan test-asan fuzz web-deps web serve-web test-web \
+        format check-format
 
 all: build
 
@@ -96,6 +99,17 @@ test-web: web
 	@command -v npm >/dev/null || sh scripts/install-packages.sh npm
 	cd tests/web && npm ci --no-audit --no-fund
 	node tests/web/prueba_web.mjs $(WEB) $(BUILD)
+
+# Every C++ source and header git knows of, in the one style of .clang-format.
+FORMAT_FILES = git ls-files -z '*.cpp' '*.h'
+
+format:
+	@sh scripts/install-packages.sh clang-format
+	$(FORMAT_FILES) | xargs -0 clang-format -i
+
+check-format:
+	@sh scripts/install-packages.sh clang-format
+	$(FORMAT_FILES) | xargs -0 clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(WEB)
