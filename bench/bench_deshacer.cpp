@@ -8,9 +8,9 @@
 #include "editor/etapa.h"
 #include "editor/globales.h"
 #include "editor/herramientas.h"
-#include "platform/graficos.h"
-#include "platform/prueba.h"
-#include "platform/texto.h"
+#include "platform/video/graficos.h"
+#include "platform/backends/headless/prueba.h"
+#include "platform/core/texto.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Cost of the disk services where the program leans on them: opening an icon file by name
 // (every button redraw does, 260 of them to refresh the grid) and listing a folder for the
 // file dialog, both in a folder of N host files. Run it as build/bench/bench_disco.
-#include "platform/disco.h"
-#include "platform/unidades.h"
+#include "platform/disk/disco.h"
+#include "platform/disk/unidades.h"
 
 #include <benchmark/benchmark.h>
 

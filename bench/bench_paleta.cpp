@@ -3,8 +3,8 @@
 // is measured is the work alone. Run it as build/bench/bench_paleta.
 #include "toolkit/paleta.h"
 
-#include "platform/graficos.h"
-#include "platform/prueba.h"
+#include "platform/video/graficos.h"
+#include "platform/backends/headless/prueba.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // move shows on screen (bench_ventana measures presenting). Needs a display: run it as
 //   xvfb-run -a -s "-screen 0 1600x1200x24" build/bench/bench_sdl
 #include "bench/pantalla_de_prueba.h"
-#include "platform/backend.h"
-#include "platform/dos.h"
-#include "platform/sdl/sdl.h"
+#include "platform/core/backend.h"
+#include "platform/bios/dos.h"
+#include "platform/backends/sdl/sdl.h"
 
 #include <SDL_syswm.h>
 #include <benchmark/benchmark.h>

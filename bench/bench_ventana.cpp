@@ -5,10 +5,10 @@
 // (128 retraces) takes, alone and with the pointer moving all through it. Run it as
 // build/bench/bench_ventana (no display needed; it takes about two minutes).
 #include "bench/pantalla_de_prueba.h"
-#include "platform/dos.h"
-#include "platform/graficos.h"
-#include "platform/maquina.h"
-#include "platform/sdl/sdl.h"
+#include "platform/bios/dos.h"
+#include "platform/video/graficos.h"
+#include "platform/core/maquina.h"
+#include "platform/backends/sdl/sdl.h"
 #include "toolkit/paleta.h"
 #include "tests/proceso_x.h"
 

@@ -2,8 +2,8 @@
 // across the screen, and the pointer shown.
 #pragma once
 
-#include "platform/dos.h"
-#include "platform/graficos.h"
+#include "platform/bios/dos.h"
+#include "platform/video/graficos.h"
 
 #include <cstdint>
 

@@ -7,8 +7,8 @@
 #include "editor/globales.h"
 #include "editor/herramientas.h"
 #include "filedialog/abrir.h"
-#include "platform/disco.h"
-#include "platform/texto.h"
+#include "platform/disk/disco.h"
+#include "platform/core/texto.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -6,9 +6,9 @@
 
 #include "editor/etapa.h"
 #include "editor/globales.h"
-#include "platform/disco.h"
-#include "platform/texto.h"
-#include "platform/titulo.h"
+#include "platform/disk/disco.h"
+#include "platform/core/texto.h"
+#include "platform/core/titulo.h"
 
 #include <cstdint>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "editor/cambios.h"
 #include "editor/etapa.h"
 #include "editor/globales.h"
-#include "platform/texto.h"
+#include "platform/core/texto.h"
 
 #include <cstdint>
 #include <cstring>

@@ -8,8 +8,8 @@
 #include "editor/etapa.h"
 #include "editor/globales.h"
 #include "editor/herramientas.h"
-#include "platform/graficos.h"
-#include "platform/texto.h"
+#include "platform/video/graficos.h"
+#include "platform/core/texto.h"
 #include "toolkit/directorio.h"
 #include "toolkit/menu.h"
 

@@ -5,8 +5,8 @@
 #include "editor/cambios.h"
 #include "editor/deshacer.h"
 #include "editor/globales.h"
-#include "platform/disco.h"
-#include "platform/texto.h"
+#include "platform/disk/disco.h"
+#include "platform/core/texto.h"
 #include "toolkit/lectura.h"
 #include "toolkit/ventana.h"
 

@@ -4,7 +4,7 @@
 
 #include "editor/deshacer.h"
 #include "editor/globales.h"
-#include "platform/texto.h"
+#include "platform/core/texto.h"
 
 #include <cstdio>
 

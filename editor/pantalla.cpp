@@ -2,9 +2,9 @@
 // screen, prints the closing text and waits for one key.
 #include "editor/pantalla.h"
 
-#include "platform/dos.h"
-#include "platform/graficos.h"
-#include "platform/texto.h"
+#include "platform/bios/dos.h"
+#include "platform/video/graficos.h"
+#include "platform/core/texto.h"
 
 #include <iostream>
 

@@ -4,8 +4,8 @@
 
 #include "editor/cambios.h"
 #include "editor/etapa.h"
-#include "platform/disco.h"
-#include "platform/texto.h"
+#include "platform/disk/disco.h"
+#include "platform/core/texto.h"
 #include "toolkit/directorio.h"
 
 #include <cstdio>

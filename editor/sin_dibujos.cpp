@@ -2,8 +2,8 @@
 // blank buttons, and nothing else would say why or where the pictures are.
 #include "editor/editor.h"
 
-#include "platform/disco.h"
-#include "platform/unidades.h"
+#include "platform/disk/disco.h"
+#include "platform/disk/unidades.h"
 
 #include <cstdio>
 

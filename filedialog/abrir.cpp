@@ -3,9 +3,9 @@
 #include "filedialog/abrir.h"
 
 #include "filedialog/carpetas.h"
-#include "platform/disco.h"
-#include "platform/graficos.h"
-#include "platform/texto.h"
+#include "platform/disk/disco.h"
+#include "platform/video/graficos.h"
+#include "platform/core/texto.h"
 #include "toolkit/menu.h"
 #include "toolkit/pedazo.h"
 #include "toolkit/raton.h"

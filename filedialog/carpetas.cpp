@@ -1,8 +1,8 @@
 // The file dialog's drive, page and folder actions, and the sort of its entries.
 #include "filedialog/carpetas.h"
 
-#include "platform/disco.h"
-#include "platform/texto.h"
+#include "platform/disk/disco.h"
+#include "platform/core/texto.h"
 #include "toolkit/directorio.h"
 #include "toolkit/ventana.h"
 

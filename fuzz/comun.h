@@ -2,9 +2,9 @@
 // headless machine in graphics mode, and a check that stops the run with a reason.
 #pragma once
 
-#include "platform/graficos.h"
-#include "platform/prueba.h"
-#include "platform/unidades.h"
+#include "platform/video/graficos.h"
+#include "platform/backends/headless/prueba.h"
+#include "platform/disk/unidades.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -5,8 +5,8 @@
 // paths, nothing outside drive C: changes, what the program creates there has an upper-case
 // 8.3 name, and every name a search lists fits 8.3.
 #include "comun.h"
-#include "platform/disco.h"
-#include "platform/disco_interno.h"
+#include "platform/disk/disco.h"
+#include "platform/disk/disco_interno.h"
 
 #include <cctype>
 #include <map>

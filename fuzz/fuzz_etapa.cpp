@@ -7,7 +7,7 @@
 #include "editor/etapa.h"
 #include "editor/globales.h"
 #include "editor/herramientas.h"
-#include "platform/texto.h"
+#include "platform/core/texto.h"
 
 #include <cstring>
 

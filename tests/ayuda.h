@@ -2,9 +2,9 @@
 // a fresh headless machine in graphics mode, and ways to read the screen and shots back.
 #pragma once
 
-#include "platform/archivo_png.h"
-#include "platform/graficos.h"
-#include "platform/prueba.h"
+#include "platform/backends/headless/archivo_png.h"
+#include "platform/video/graficos.h"
+#include "platform/backends/headless/prueba.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The file dialog's folder, drive and page actions and its entry sort.
 #include "filedialog/carpetas.h"
 
-#include "platform/disco.h"
-#include "platform/graficos.h"
-#include "platform/prueba.h"
-#include "platform/texto.h"
-#include "platform/unidades.h"
+#include "platform/disk/disco.h"
+#include "platform/video/graficos.h"
+#include "platform/backends/headless/prueba.h"
+#include "platform/core/texto.h"
+#include "platform/disk/unidades.h"
 #include "ayuda.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 
 #include "editor/globales.h"
 #include "filedialog/carpetas.h"
-#include "platform/disco.h"
-#include "platform/graficos.h"
-#include "platform/prueba.h"
-#include "platform/texto.h"
+#include "platform/disk/disco.h"
+#include "platform/video/graficos.h"
+#include "platform/backends/headless/prueba.h"
+#include "platform/core/texto.h"
 #include "ayuda.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The DOS drives, folders and files over temporary host folders: names and paths, searches,
 // drives A: and C:, links that lead out, read-only files and the safe whole-file write.
-#include "platform/disco.h"
-#include "platform/unidades.h"
+#include "platform/disk/disco.h"
+#include "platform/disk/unidades.h"
 #include "toolkit/directorio.h"
 
 #include <gtest/gtest.h>

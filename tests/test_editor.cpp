@@ -9,9 +9,9 @@
 #include "editor/herramientas.h"
 #include "editor/pantalla.h"
 #include "filedialog/abrir.h"
-#include "platform/archivo_png.h"
-#include "platform/disco.h"
-#include "platform/texto.h"
+#include "platform/backends/headless/archivo_png.h"
+#include "platform/disk/disco.h"
+#include "platform/core/texto.h"
 #include "toolkit/menu.h"
 
 #include <algorithm>

@@ -4,11 +4,11 @@
 
 #include "editor/editor.h"
 #include "editor/globales.h"
-#include "platform/archivo_png.h"
-#include "platform/dos.h"
-#include "platform/graficos.h"
-#include "platform/prueba.h"
-#include "platform/texto.h"
+#include "platform/backends/headless/archivo_png.h"
+#include "platform/bios/dos.h"
+#include "platform/video/graficos.h"
+#include "platform/backends/headless/prueba.h"
+#include "platform/core/texto.h"
 
 #include <gtest/gtest.h>
 

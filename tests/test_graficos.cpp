@@ -1,9 +1,9 @@
 // The graphics screen: bars, lines, pixels and clipping, the stroked font's placement, and the
 // colour path from colour number through the colour table to RGB.
-#include "platform/archivo_png.h"
-#include "platform/dos.h"
-#include "platform/graficos.h"
-#include "platform/prueba.h"
+#include "platform/backends/headless/archivo_png.h"
+#include "platform/bios/dos.h"
+#include "platform/video/graficos.h"
+#include "platform/backends/headless/prueba.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The headless machine's input script: each command, the order in which the program sees
 // them, waits on the virtual clock, shots, and the lines and runs that end with an error.
-#include "platform/archivo_png.h"
-#include "platform/dos.h"
-#include "platform/graficos.h"
-#include "platform/prueba.h"
+#include "platform/backends/headless/archivo_png.h"
+#include "platform/bios/dos.h"
+#include "platform/video/graficos.h"
+#include "platform/backends/headless/prueba.h"
 #include "toolkit/raton.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "ayuda.h"
 #include "editor/editor.h"
 #include "editor/globales.h"
-#include "platform/texto.h"
+#include "platform/core/texto.h"
 
 #include <cstdio>
 #include <sstream>

@@ -1,7 +1,7 @@
 // The install: into a temporary prefix, the program, the template stage folder, the desktop
 // entry, the icons and the manual page, each valid for the desktop's own tools; the uninstall
 // takes away exactly that. And the word at start in a folder without pictures.
-#include "platform/archivo_png.h"
+#include "platform/backends/headless/archivo_png.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Tests of the text input field: its key rules as one table, its box, its echo and blanking.
 #include "toolkit/lectura.h"
 
-#include "platform/graficos.h"
-#include "platform/prueba.h"
+#include "platform/video/graficos.h"
+#include "platform/backends/headless/prueba.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The machine below the graphics: the pointer driver and the toolkit's wrappers, the text
 // screen and the console, the retrace bit, the speaker's tones, the clock and the settings.
-#include "platform/dos.h"
-#include "platform/graficos.h"
-#include "platform/maquina.h"
-#include "platform/prueba.h"
+#include "platform/bios/dos.h"
+#include "platform/video/graficos.h"
+#include "platform/core/maquina.h"
+#include "platform/backends/headless/prueba.h"
 #include "toolkit/raton.h"
 
 #include <gtest/gtest.h>

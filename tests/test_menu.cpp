@@ -4,7 +4,7 @@
 #include "toolkit/menu.h"
 
 #include "ayuda.h"
-#include "platform/texto.h"
+#include "platform/core/texto.h"
 
 #include <string>
 #include <vector>

@@ -2,9 +2,9 @@
 // ramps, the fade and its pace on the virtual clock, the retrace wait) and of the bevel line.
 #include "toolkit/paleta.h"
 
-#include "platform/dos.h"
-#include "platform/graficos.h"
-#include "platform/prueba.h"
+#include "platform/bios/dos.h"
+#include "platform/video/graficos.h"
+#include "platform/backends/headless/prueba.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "toolkit/pedazo.h"
 
 #include "ayuda.h"
-#include "platform/disco.h"
-#include "platform/graficos.h"
-#include "platform/prueba.h"
+#include "platform/disk/disco.h"
+#include "platform/video/graficos.h"
+#include "platform/backends/headless/prueba.h"
 
 #include <gtest/gtest.h>
 

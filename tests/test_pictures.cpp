@@ -1,6 +1,6 @@
 // The pictures: every file the program draws is built and well formed, the icon font is
 // complete, the conversions are exact, and malformed sources and PNGs are refused by name.
-#include "platform/archivo_png.h"
+#include "platform/backends/headless/archivo_png.h"
 #include "tools/hoja_contacto.h"
 #include "tools/libiconos.h"
 

@@ -3,8 +3,8 @@
 #include "toolkit/popup.h"
 
 #include "ayuda.h"
-#include "platform/archivo_png.h"
-#include "platform/dos.h"
+#include "platform/backends/headless/archivo_png.h"
+#include "platform/bios/dos.h"
 
 #include <cctype>
 #include <cstdlib>

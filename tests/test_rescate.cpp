@@ -9,7 +9,7 @@
 #include "editor/editor.h"
 #include "editor/etapa.h"
 #include "editor/globales.h"
-#include "platform/texto.h"
+#include "platform/core/texto.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,10 +1,10 @@
 // The SDL window backend: its key translation (called directly), and the real backend run
 // under a private Xvfb server with a small program of the machine's own (ventana_sdl).
-#include "platform/sdl/superficie.h"
-#include "platform/sdl/teclado.h"
+#include "platform/backends/sdl/superficie.h"
+#include "platform/backends/sdl/teclado.h"
 
-#include "platform/backend.h"
-#include "platform/prueba.h"
+#include "platform/core/backend.h"
+#include "platform/backends/headless/prueba.h"
 #include "tests/ventana_sdl.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The page's keys in DOS terms (the window's are in test_sdl.cpp): the browser's code and key
 // of each event through the machine's one key table and its text conversion.
-#include "platform/teclas.h"
+#include "platform/bios/teclas.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "toolkit/ventana.h"
 
 #include "ayuda.h"
-#include "platform/archivo_png.h"
-#include "platform/disco.h"
-#include "platform/graficos.h"
-#include "platform/prueba.h"
+#include "platform/backends/headless/archivo_png.h"
+#include "platform/disk/disco.h"
+#include "platform/video/graficos.h"
+#include "platform/backends/headless/prueba.h"
 
 #include <gtest/gtest.h>
 

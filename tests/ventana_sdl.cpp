@@ -7,7 +7,7 @@
 // stdout, not std::cout, which the machine also draws on its screen.
 #include "tests/ventana_sdl.h"
 
-#include "platform/dos.h"
+#include "platform/bios/dos.h"
 #include "toolkit/paleta.h"
 
 #include <chrono>

@@ -2,7 +2,7 @@
 // headless machine to know what the window must show.
 #pragma once
 
-#include "platform/graficos.h"
+#include "platform/video/graficos.h"
 
 namespace ventana_prueba {
 

@@ -2,8 +2,8 @@
 // redraw it, and running its action.
 #include "toolkit/boton.h"
 
-#include "platform/graficos.h"
-#include "platform/texto.h"
+#include "platform/video/graficos.h"
+#include "platform/core/texto.h"
 #include "toolkit/iconos.h"
 #include "toolkit/raton.h"
 

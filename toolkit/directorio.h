@@ -1,8 +1,8 @@
 // A drive's current folder as one full path.
 #pragma once
 
-#include "platform/disco.h"
-#include "platform/texto.h"
+#include "platform/disk/disco.h"
+#include "platform/core/texto.h"
 
 #include <cstddef>
 

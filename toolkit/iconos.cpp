@@ -2,8 +2,8 @@
 // with an icon font: a file of such records, one glyph each.
 #include "toolkit/iconos.h"
 
-#include "platform/disco.h"
-#include "platform/graficos.h"
+#include "platform/disk/disco.h"
+#include "platform/video/graficos.h"
 
 #include <cstddef>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // The one-line text input field: a sunken white box, a blinking caret and its own key loop.
 #include "toolkit/lectura.h"
 
-#include "platform/dos.h"
-#include "platform/graficos.h"
-#include "platform/texto.h"
+#include "platform/bios/dos.h"
+#include "platform/video/graficos.h"
+#include "platform/core/texto.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // to buttons), and the clock button whose caption it keeps.
 #include "toolkit/menu.h"
 
-#include "platform/dos.h"
-#include "platform/texto.h"
+#include "platform/bios/dos.h"
+#include "platform/core/texto.h"
 #include "toolkit/raton.h"
 
 #include <cstdio>

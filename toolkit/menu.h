@@ -1,7 +1,7 @@
 // The toolkit's event loop over a range of buttons, and the clock it keeps.
 #pragma once
 
-#include "platform/dos.h"
+#include "platform/bios/dos.h"
 #include "toolkit/boton.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Palette effects on the adapter's colour table through its ports, and the bevel line.
 #include "toolkit/paleta.h"
 
-#include "platform/dos.h"
-#include "platform/graficos.h"
+#include "platform/bios/dos.h"
+#include "platform/video/graficos.h"
 
 namespace {
 constexpr unsigned ESTADO = 0x3DA;     // input status 1: bit 3 in vertical retrace

@@ -3,9 +3,9 @@
 // are ever written, read back or deleted, and those still there when the program ends go.
 #include "toolkit/pedazo.h"
 
-#include "platform/disco.h"
-#include "platform/graficos.h"
-#include "platform/texto.h"
+#include "platform/disk/disco.h"
+#include "platform/video/graficos.h"
+#include "platform/core/texto.h"
 #include "toolkit/raton.h"
 
 #include <cctype>

@@ -1,8 +1,8 @@
 // The popup menu and the region menu of the toolkit.
 #include "toolkit/popup.h"
 
-#include "platform/dos.h"
-#include "platform/graficos.h"
+#include "platform/bios/dos.h"
+#include "platform/video/graficos.h"
 #include "toolkit/menu.h"
 #include "toolkit/pedazo.h"
 #include "toolkit/raton.h"

@@ -1,7 +1,7 @@
 // The toolkit's wrappers around the mouse driver (interrupt 0x33).
 #pragma once
 
-#include "platform/dos.h"
+#include "platform/bios/dos.h"
 
 #include <cstdint>
 

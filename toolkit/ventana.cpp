@@ -2,7 +2,7 @@
 // on it, with the actions of the box's three possible buttons.
 #include "toolkit/ventana.h"
 
-#include "platform/graficos.h"
+#include "platform/video/graficos.h"
 #include "toolkit/iconos.h"
 #include "toolkit/menu.h"
 #include "toolkit/pedazo.h"

@@ -2,7 +2,7 @@
 // etapas::prepara_maquina, so the window backend is left out of the program and neither SDL
 // nor any display library is linked in. This takes its place for the machine's start-up from
 // QUORREL_VIDEO, which etapa never reaches.
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 
 const maquina::backend& maquina::backend_sdl() {
     return backend_sin_ventana();

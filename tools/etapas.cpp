@@ -3,10 +3,10 @@
 // contact sheets, the text form of a stage, and the checks of a stage file.
 #include "tools/etapas.h"
 
-#include "platform/disco.h"
-#include "platform/graficos.h"
-#include "platform/maquina.h"
-#include "platform/unidades.h"
+#include "platform/disk/disco.h"
+#include "platform/video/graficos.h"
+#include "platform/core/maquina.h"
+#include "platform/disk/unidades.h"
 
 #include <algorithm>
 #include <cerrno>

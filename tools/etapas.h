@@ -6,7 +6,7 @@
 
 #include "editor/etapa.h"
 #include "editor/herramientas.h"
-#include "platform/archivo_png.h"
+#include "platform/backends/headless/archivo_png.h"
 #include "toolkit/iconos.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 // Laying out a contact sheet: a grid of enlarged pictures with their names below them.
 #include "tools/hoja_contacto.h"
 
-#include "platform/archivo_png.h"
-#include "platform/consola_psf.h"
+#include "platform/backends/headless/archivo_png.h"
+#include "platform/video/consola_psf.h"
 #include "tools/libiconos.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Reading and writing the picture formats: text sources, .icc, .fcc and PNG.
 #include "tools/libiconos.h"
 
-#include "platform/archivo_png.h"
+#include "platform/backends/headless/archivo_png.h"
 
 #include <cerrno>
 #include <cstdio>

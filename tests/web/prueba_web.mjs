@@ -14,7 +14,7 @@ import { sirve } from './sirve.mjs';
 
 const [pagina = 'build-web', nativa = 'build'] = process.argv.slice(2);
 const QUOREDIT = resolve(nativa, 'editor/quoredit');
-const SEMILLA = resolve(pagina, 'obra/platform/web/semilla');
+const SEMILLA = resolve(pagina, 'obra/platform/backends/web/semilla');
 const PAUSA_MS = 250; // between inputs, so the editor's loops see each one on its own
 const PAUSA_TECLA_MS = 1000; // a text field notices a key within 400 ms, then sounds it for a while
 

@@ -2,7 +2,7 @@
 // screen, colour table, pointer driver, key queue, speaker, presenting and pacing.
 #pragma once
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The graphics screen in the old library's terms: modes, colours, bars, lines and pixels,
 // everything clipped to the 640 x 480 screen memory (and to a text's box while one is cut).
-#include "platform/graficos.h"
+#include "platform/video/graficos.h"
 
-#include "platform/maquina.h"
+#include "platform/core/maquina.h"
 
 #include <algorithm>
 

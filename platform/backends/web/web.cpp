@@ -2,9 +2,9 @@
 // mouse and keys as DOS sees them, the clock, and the speaker through WebAudio (pagina.js).
 // The program's loops and delays give the browser its turn here only, in `espera`, through
 // ASYNCIFY. Limits: one canvas; the arrow is drawn on a canvas of its own over the screen.
-#include "platform/backend.h"
-#include "platform/maquina.h"
-#include "platform/teclas.h"
+#include "platform/core/backend.h"
+#include "platform/core/maquina.h"
+#include "platform/bios/teclas.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>

@@ -1,8 +1,8 @@
 // The headless backend: no window and no sound device; a virtual clock, input from a script,
 // PNG shots and a tone log. Limits: a script is read whole before the run; one tone at a time.
-#include "platform/archivo_png.h"
-#include "platform/maquina.h"
-#include "platform/prueba.h"
+#include "platform/backends/headless/archivo_png.h"
+#include "platform/core/maquina.h"
+#include "platform/backends/headless/prueba.h"
 
 #include <sys/stat.h>
 

@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
       << "// U. S. National Bureau of Standards. The format of the font data was originally "
          "created\n"
       << "// by James Hurt, Cognition, Inc.\n"
-      << "#include \"platform/maquina.h\"\n\nnamespace maquina {\n\n"
+      << "#include \"platform/core/maquina.h\"\n\nnamespace maquina {\n\n"
       << "static_assert(FINURA_LETRA == " << FINURA << ");\n\n"
       << "const std::int8_t puntos_letra[] = {\n";
     std::vector<std::size_t> inicio(256), largo(256);

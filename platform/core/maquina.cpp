@@ -1,7 +1,7 @@
 // The machine's core: start-up from the settings, the colour path, presenting at most once a
 // frame, and the input reads that pace an idle program.
-#include "platform/maquina.h"
-#include "platform/titulo.h"
+#include "platform/core/maquina.h"
+#include "platform/core/titulo.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,5 +1,5 @@
 // The console font's bytes from Debian's console-data, gzip-compressed or not, through zlib.
-#include "platform/consola_psf.h"
+#include "platform/video/consola_psf.h"
 
 #include <zlib.h>
 

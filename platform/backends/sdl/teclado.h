@@ -2,7 +2,7 @@
 // typed text (UTF-8) to code page 437. Kept apart so tests can call it directly.
 #pragma once
 
-#include "platform/teclas.h"
+#include "platform/bios/teclas.h"
 
 #include <SDL.h>
 

@@ -2,7 +2,7 @@
 // pixel for pixel (each picture pixel a square block), with the pointer's arrow over it.
 #pragma once
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 
 #include <SDL.h>
 

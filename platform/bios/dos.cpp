@@ -1,8 +1,8 @@
 // The BIOS and the mouse driver behind int86, the keyboard, delays, the speaker, the clock
 // and the adapter's colour-table and status ports.
-#include "platform/dos.h"
+#include "platform/bios/dos.h"
 
-#include "platform/maquina.h"
+#include "platform/core/maquina.h"
 
 using maquina::m;
 

@@ -1,8 +1,8 @@
 // The text screen and the console: 80 x 25 cells, the text cursor, and std::cout teed to the
 // real standard output and to the screen, as DOS wrote characters through the BIOS.
-#include "platform/consola_psf.h"
-#include "platform/dos.h"
-#include "platform/maquina.h"
+#include "platform/video/consola_psf.h"
+#include "platform/bios/dos.h"
+#include "platform/core/maquina.h"
 
 #include <algorithm>
 #include <cstdio>

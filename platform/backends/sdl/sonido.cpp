@@ -2,7 +2,7 @@
 // once, with the first tone, on a thread of its own, since opening can take a tenth of a
 // second (and longer when there is none); tones go on meanwhile and sound once it is open.
 // No sound device: one line says so, every tone is silent and nothing else changes.
-#include "platform/sdl/sonido.h"
+#include "platform/backends/sdl/sonido.h"
 
 #include <SDL.h>
 #include <dlfcn.h>

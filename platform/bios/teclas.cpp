@@ -1,6 +1,6 @@
 // The DOS keyboard for every backend: the table of keys that carry no text, typed text to
 // code page 437, and the page's key events in those terms.
-#include "platform/teclas.h"
+#include "platform/bios/teclas.h"
 
 #include <cstring>
 #include <iterator>

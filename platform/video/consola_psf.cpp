@@ -1,5 +1,5 @@
 // Reading the console font: a PSF1 or PSF2 file of 8 x 16 glyphs.
-#include "platform/consola_psf.h"
+#include "platform/video/consola_psf.h"
 
 namespace maquina {
 

@@ -1,9 +1,9 @@
 // Test hooks: a fresh headless machine on a script, and a look at what it shows.
-#include "platform/prueba.h"
+#include "platform/backends/headless/prueba.h"
 
-#include "platform/archivo_png.h"
-#include "platform/maquina.h"
-#include "platform/unidades.h"
+#include "platform/backends/headless/archivo_png.h"
+#include "platform/core/maquina.h"
+#include "platform/disk/unidades.h"
 
 #include <cstdio>
 

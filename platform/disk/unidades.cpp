@@ -1,9 +1,9 @@
 // The drive table: C: is QUORREL_C (or the folder the program started in), A: is QUORREL_A
 // when it is set, and each drive keeps its own current folder. Also the drive selection.
-#include "platform/unidades.h"
+#include "platform/disk/unidades.h"
 
-#include "platform/disco.h"
-#include "platform/disco_interno.h"
+#include "platform/disk/disco.h"
+#include "platform/disk/disco_interno.h"
 
 #include <array>
 #include <climits>

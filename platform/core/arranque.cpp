@@ -1,6 +1,6 @@
 // Which backend the machine starts on in the native build: QUORREL_VIDEO picks the window
 // (sdl, the default) or the scripted headless machine.
-#include "platform/maquina.h"
+#include "platform/core/maquina.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The console font's bytes in the page: the build unpacks Debian's font into the files the
 // page carries, since the browser's build has no zlib.
-#include "platform/consola_psf.h"
+#include "platform/video/consola_psf.h"
 
 #include <cstdio>
 

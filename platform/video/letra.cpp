@@ -1,8 +1,8 @@
 // The small stroked font: text style and outtextxy over the stroke table made at build time.
 // At size 4 a capital is 8 pixels tall; everything scales with the size.
-#include "platform/graficos.h"
+#include "platform/video/graficos.h"
 
-#include "platform/maquina.h"
+#include "platform/core/maquina.h"
 
 #include <algorithm>
 #include <cmath>

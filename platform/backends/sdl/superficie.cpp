@@ -1,7 +1,7 @@
 // The frame into the window surface: colour numbers straight to surface pixels, integer
 // scaling by repeating pixels and rows, only the zones that changed; converted by SDL only
 // when the surface is not 32-bit.
-#include "platform/sdl/superficie.h"
+#include "platform/backends/sdl/superficie.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,11 +3,11 @@
 // Frames go through the window's own surface, scaled here (superficie.cpp): no SDL renderer
 // and no GL for a 16-colour picture. Limits: one window; the pointer arrow is drawn here,
 // never in the machine's screen memory.
-#include "platform/backend.h"
-#include "platform/sdl/sdl.h"
-#include "platform/sdl/sonido.h"
-#include "platform/sdl/superficie.h"
-#include "platform/sdl/teclado.h"
+#include "platform/core/backend.h"
+#include "platform/backends/sdl/sdl.h"
+#include "platform/backends/sdl/sonido.h"
+#include "platform/backends/sdl/superficie.h"
+#include "platform/backends/sdl/teclado.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -1,9 +1,9 @@
 // DOS paths and names over host folders: changing and reading the current folder, opening
 // and deleting files, and the safe whole-file write. Searches are in disco_busqueda.cpp.
-#include "platform/disco.h"
+#include "platform/disk/disco.h"
 
-#include "platform/disco_interno.h"
-#include "platform/texto.h"
+#include "platform/disk/disco_interno.h"
+#include "platform/core/texto.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,9 @@
 // Directory searches: _dos_findfirst and _dos_findnext with DOS wildcards on 8.3 names. A
 // search reads its folder whole at the start, so no host folder stays open between calls.
-#include "platform/disco.h"
+#include "platform/disk/disco.h"
 
-#include "platform/disco_interno.h"
-#include "platform/texto.h"
+#include "platform/disk/disco_interno.h"
+#include "platform/core/texto.h"
 
 #include <algorithm>
 #include <array>

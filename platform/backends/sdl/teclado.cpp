@@ -1,7 +1,7 @@
 // SDL keys to DOS key codes. Printable keys arrive as text (so the user's layout holds); the
 // keys that carry no text go through the machine's one key table (SDL's scan codes are the
 // USB usages it is keyed by).
-#include "platform/sdl/teclado.h"
+#include "platform/backends/sdl/teclado.h"
 
 namespace maquina::sdl {
 
