@@ -9,7 +9,7 @@
 #include "editor/globales.h"
 #include "editor/herramientas.h"
 #include "platform/video/graficos.h"
-#include "platform/backends/headless/prueba.h"
+#include "platform/backends/headless/sin_ventana.h"
 #include "platform/core/texto.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 #include "toolkit/paleta.h"
 
 #include "platform/video/graficos.h"
-#include "platform/backends/headless/prueba.h"
+#include "platform/backends/headless/sin_ventana.h"
 
 #include <benchmark/benchmark.h>
 

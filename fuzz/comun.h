@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/video/graficos.h"
-#include "platform/backends/headless/prueba.h"
+#include "platform/backends/headless/sin_ventana.h"
 #include "platform/disk/unidades.h"
 
 #include <cstdint>

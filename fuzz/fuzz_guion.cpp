@@ -2,7 +2,7 @@
 // first bad one in one line; a comment line put in front changes nothing but that line's
 // number.
 #include "comun.h"
-#include "platform/core/maquina.h"
+#include "platform/backends/headless/sin_ventana.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 
 #include "platform/disk/disco.h"
 #include "platform/video/graficos.h"
-#include "platform/backends/headless/prueba.h"
+#include "platform/backends/headless/sin_ventana.h"
 #include "platform/core/texto.h"
 #include "platform/disk/unidades.h"
 #include "ayuda.h"

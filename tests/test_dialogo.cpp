@@ -5,7 +5,7 @@
 #include "filedialog/carpetas.h"
 #include "platform/disk/disco.h"
 #include "platform/video/graficos.h"
-#include "platform/backends/headless/prueba.h"
+#include "platform/backends/headless/sin_ventana.h"
 #include "platform/core/texto.h"
 #include "ayuda.h"
 

@@ -7,7 +7,7 @@
 #include "platform/backends/headless/archivo_png.h"
 #include "platform/bios/dos.h"
 #include "platform/video/graficos.h"
-#include "platform/backends/headless/prueba.h"
+#include "platform/backends/headless/sin_ventana.h"
 #include "platform/core/texto.h"
 
 #include <gtest/gtest.h>

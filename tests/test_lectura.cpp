@@ -2,7 +2,7 @@
 #include "toolkit/lectura.h"
 
 #include "platform/video/graficos.h"
-#include "platform/backends/headless/prueba.h"
+#include "platform/backends/headless/sin_ventana.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "platform/bios/dos.h"
 #include "platform/video/graficos.h"
-#include "platform/backends/headless/prueba.h"
+#include "platform/backends/headless/sin_ventana.h"
 
 #include <gtest/gtest.h>
 

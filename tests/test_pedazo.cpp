@@ -6,7 +6,7 @@
 #include "ayuda.h"
 #include "platform/disk/disco.h"
 #include "platform/video/graficos.h"
-#include "platform/backends/headless/prueba.h"
+#include "platform/backends/headless/sin_ventana.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "platform/backends/sdl/teclado.h"
 
 #include "platform/core/backend.h"
-#include "platform/backends/headless/prueba.h"
+#include "platform/backends/headless/sin_ventana.h"
 #include "tests/ventana_sdl.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 
 #include "platform/disk/disco.h"
 #include "platform/video/graficos.h"
+#include "platform/backends/headless/sin_ventana.h"
 #include "platform/core/maquina.h"
 #include "platform/disk/unidades.h"
 

@@ -9,6 +9,8 @@ namespace maquina {
 
 namespace {
 
+constexpr unsigned USO_INTRO = 0x28, USO_INTRO_TECLADO_NUMERICO = 0x58;
+
 constexpr tecla_dos tabla_teclas[] = {
     {0x29, "Escape", 27, false, false},      {0x28, "Enter", 13, false, false},
     {0x58, "NumpadEnter", 13, false, false}, {0x2A, "Backspace", 8, false, false},
@@ -117,6 +119,23 @@ void traduce_texto(const char* utf8, std::deque<unsigned char>& teclas) {
         int codigo = cp437_de_unicode(static_cast<char32_t>(c));
         if (codigo >= 0) teclas.push_back(static_cast<unsigned char>(codigo));
     }
+}
+
+efecto_tecla traduce_tecla_ventana(unsigned uso, char32_t simbolo, bool alt, bool control,
+                                   bool bloq_num, std::deque<unsigned char>& teclas) {
+    const bool intro = uso == USO_INTRO || uso == USO_INTRO_TECLADO_NUMERICO;
+    if (intro && alt) return efecto_tecla::pantalla_completa;
+    // By the letter the layout gives the key, not its place; with Alt too it may be AltGr,
+    // which types characters of its own.
+    if (control && !alt && simbolo >= 'a' && simbolo <= 'z') {
+        teclas.push_back(codigo_de_control(simbolo));
+        return efecto_tecla::entregada;
+    }
+    const tecla_dos* t = tecla_de_uso(uso);
+    if (t == nullptr) return efecto_tecla::ninguno;
+    if (t->sin_bloq_num && bloq_num) return efecto_tecla::ninguno;
+    entrega_tecla(*t, teclas);
+    return efecto_tecla::entregada;
 }
 
 bool traduce_tecla_pagina(const char* nombre, const char* texto, bool control, bool meta,

@@ -1,5 +1,7 @@
-// The DOS keyboard, shared by the window and the page: the one table of keys that carry no
-// text, and typed text (UTF-8) to code page 437.
+// The one home of the key translation tables, shared by the window and the page: the table of
+// keys that carry no text (by USB usage, as SDL's scan codes number them, and by the browser's
+// names), typed text (UTF-8) to code page 437, and each backend's key events in DOS terms.
+// Plain data and functions: no SDL here.
 #pragma once
 
 #include <deque>
@@ -30,6 +32,19 @@ int cp437_de_unicode(char32_t caracter);
 // Typed text (UTF-8): queues each character code page 437 has, drops the rest, and drops
 // malformed sequences.
 void traduce_texto(const char* utf8, std::deque<unsigned char>& teclas);
+
+enum class efecto_tecla {
+    ninguno,           // not a key the program sees (printable keys come as text instead)
+    entregada,         // its DOS codes were queued
+    pantalla_completa, // Alt+Enter: the window toggles fullscreen, the program sees nothing
+};
+
+// A key pressed (or repeated) in the window: `uso` its USB usage (SDL's scan code), `simbolo`
+// the key's meaning in the user's layout (SDL's key symbol: letters as lower-case letters),
+// with the modifiers held. Ctrl with a letter gives the letter's control code, which no text
+// input delivers. Queues its DOS code, extended keys as 0 then the scan code.
+efecto_tecla traduce_tecla_ventana(unsigned uso, char32_t simbolo, bool alt, bool control,
+                                   bool bloq_num, std::deque<unsigned char>& teclas);
 
 // A key pressed in the page: `nombre` and `texto` are the browser's code and key of the
 // event; `control` when Ctrl is held without Alt (with Alt it may be AltGr, which types

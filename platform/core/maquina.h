@@ -172,15 +172,3 @@ extern const glifo_letra glifos_letra[256];
 extern const std::int8_t puntos_letra[]; // x, y of each point
 
 } // namespace maquina
-
-// The headless backend's own side: its script and its virtual clock.
-namespace maquina::sin_ventana {
-
-// The next opening takes its script from `texto` instead of the file QUORREL_SCRIPT names.
-void prepara_guion(const std::string& texto);
-void adelanta(std::uint64_t microsegundos); // the virtual clock moves on at once
-// Reads a script as an opening would, taking nothing from it: empty when every line reads,
-// otherwise the line that names the first fault ("QUORREL_SCRIPT line N: ...").
-std::string revisa_guion(const std::string& texto);
-
-} // namespace maquina::sin_ventana

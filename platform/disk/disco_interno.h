@@ -1,5 +1,5 @@
 // Inside the disk services: the drive table, DOS paths taken apart, and host folders read as
-// DOS folders. Only platform/disco*.cpp and platform/unidades.cpp include this.
+// DOS folders. Only the files of platform/disk/ include this.
 #pragma once
 
 #include <string>
@@ -49,6 +49,11 @@ struct entrada_host {
 std::vector<entrada_host> lista_carpeta(const std::string& carpeta_host);
 // Drops the folder listing kept for lookups; every change the machine makes on a drive calls it.
 void olvida_listado();
+// The kept listing answers for the folder as `ahora` shows it now.
+bool vigente(const std::string& carpeta_host, const struct stat& ahora);
+// The folder's listing; `hay` tells whether `ahora` holds what stat gave for it just before.
+const std::vector<entrada_host>& listado_de(const std::string& carpeta_host, bool hay,
+                                            const struct stat& ahora);
 
 // The host path of `nombre` inside the host folder `carpeta`.
 std::string une(const std::string& carpeta, const std::string& nombre);
@@ -66,5 +71,20 @@ bool resuelve_carpeta(const unidad& u, const std::vector<std::string>& partes, s
 // gave for that folder just before.
 bool busca_en_carpeta(const std::string& carpeta_host, const struct stat& carpeta,
                       const std::string& nombre, std::string& ruta_host);
+
+// Where a DOS path leads on the host.
+enum class lugar { archivo, carpeta, nuevo, invalida, sin_unidad, sin_carpeta, inalcanzable };
+
+struct destino {
+    lugar que = lugar::invalida;
+    std::string host; // the entry's host path (for a new one, the path it gets)
+    struct stat st {};
+};
+
+destino localiza(const char* ruta);
+
+// DOS keeps a read-only attribute; here it is the owner's write bit, checked by us because
+// the superuser's writes would pass the kernel.
+bool solo_lectura(const struct stat& st);
 
 } // namespace dos::interno

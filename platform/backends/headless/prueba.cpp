@@ -1,5 +1,5 @@
 // Test hooks: a fresh headless machine on a script, and a look at what it shows.
-#include "platform/backends/headless/prueba.h"
+#include "platform/backends/headless/sin_ventana.h"
 
 #include "platform/backends/headless/archivo_png.h"
 #include "platform/core/maquina.h"

@@ -1,5 +1,5 @@
-// The keyboard of the SDL window, in DOS terms: SDL keys through the machine's key table, and
-// typed text (UTF-8) to code page 437. Kept apart so tests can call it directly.
+// The keyboard of the SDL window, in DOS terms: SDL's keys handed to the machine's key tables
+// (platform/bios/teclas.h). Kept apart so tests can call it directly.
 #pragma once
 
 #include "platform/bios/teclas.h"
@@ -10,11 +10,7 @@
 
 namespace maquina::sdl {
 
-enum class efecto_tecla {
-    ninguno,           // not a key the program sees (printable keys come as text instead)
-    entregada,         // its DOS codes were queued
-    pantalla_completa, // Alt+Enter: the window toggles fullscreen, the program sees nothing
-};
+using maquina::efecto_tecla;
 
 // A key pressed (or repeated): queues its DOS code, extended keys as 0 then the scan code.
 // `simbolo` is the key's meaning in the user's layout: Ctrl with a letter gives the letter's

@@ -1,0 +1,29 @@
+// The headless machine's input script: its commands read from text. The backend
+// (sin_ventana.cpp) runs them; the parser is kept apart so a fuzzer and the checks read a
+// script exactly as an opening does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace maquina::sin_ventana {
+
+enum class orden { mover, pulsar, soltar, clic, tecla, espera, foto };
+
+struct comando {
+    orden que;
+    int linea = 0;
+    int x = 0, y = 0;
+    unsigned botones = 0;
+    std::string teclas; // DOS key codes
+    std::uint64_t micros = 0;
+    std::string archivo;
+};
+
+// The whole script, or "QUORREL_SCRIPT line N: <what is wrong>".
+std::string lee_guion(const std::string& texto, std::vector<comando>& guion);
+// `s` read as a whole number within [minimo, maximo]; false when it is not one.
+bool entero(const std::string& s, long long minimo, long long maximo, long long& v);
+
+} // namespace maquina::sin_ventana
