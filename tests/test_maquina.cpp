@@ -343,8 +343,8 @@ void presenta(const maquina::fotograma& f) {
 }
 void tono(unsigned) {}
 
-const maquina::backend b{abre, cierra,   recoge, espera, reloj,
-                         hora, presenta, tono,   nullptr}; // no title
+const maquina::backend b{"propia", nullptr, false,    abre, cierra, recoge, espera,
+                         reloj,    hora,    presenta, tono, nullptr}; // real time, no title
 
 } // namespace ventana_propia
 

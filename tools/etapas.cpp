@@ -63,7 +63,7 @@ void prepara_maquina() {
     for (const char* ajuste : {"QUORREL_SCRIPT", "QUORREL_TONES", "QUORREL_CLOCK", "QUORREL_A"})
         ::unsetenv(ajuste);
     maquina::sin_ventana::prepara_guion("");
-    maquina::arranca_con(maquina::backend_sin_ventana(), maquina::sin_ventana::adelanta);
+    maquina::arranca_con(maquina::backend_sin_ventana());
     std::int16_t controlador = 0, modo = 0;
     initgraph(&controlador, &modo, "");
 }

@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace maquina {
 
@@ -27,15 +29,13 @@ estado& m() {
     return *actual;
 }
 
-void arranca_con(const backend& b, void (*adelanta)(std::uint64_t)) {
+void arranca_con(const backend& b) {
     static bool atexit_registrado = false;
     if (actual && actual->b && !interno::cerrado) actual->b->cierra();
     interno::cerrado = false;
     actual = std::make_unique<estado>();
     actual->dac = dac_inicial();
     actual->b = &b;
-    actual->sin_ventana = adelanta != nullptr;
-    actual->adelanta = adelanta;
     std::string error;
     if (!b.abre(error)) {
         interno::cerrado = true;
@@ -49,6 +49,29 @@ void arranca_con(const backend& b, void (*adelanta)(std::uint64_t)) {
     interno::instala_senales();
     instala_consola();
     actual->ultima_presentacion = b.reloj();
+}
+
+void arranca_desde_ajustes() {
+    const std::span<const backend* const> todos = backends_del_programa();
+    const char* video = std::getenv("QUORREL_VIDEO");
+    if (video == nullptr) {
+        arranca_con(*todos.front());
+        return;
+    }
+    for (const backend* b : todos)
+        if (std::strcmp(video, b->nombre) == 0) {
+            arranca_con(*b);
+            return;
+        }
+    std::string nombres;
+    for (std::size_t i = 0; i < todos.size(); ++i)
+        nombres += std::string(i == 0                  ? ""
+                               : i + 1 == todos.size() ? " or "
+                                                       : ", ") +
+                   todos[i]->nombre;
+    std::fprintf(stderr, "QUORREL_VIDEO: unknown value '%s' (expected %s)\n", video,
+                 nombres.c_str());
+    std::exit(2);
 }
 
 } // namespace maquina

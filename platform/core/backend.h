@@ -1,8 +1,10 @@
 // The seam between the machine and a backend: the one contract that every backend fills.
 // The machine owns the screen memory, the colour table, the pointer counter and the key
-// queue; a backend shows frames, feeds input, keeps time and plays tones. Backends:
-// sdl/ (a real window, mouse, keyboard and sound device), headless/ (a scripted machine
-// for tests, with a virtual clock and PNG screenshots) and web/ (a canvas in a web page).
+// queue; a backend shows frames, feeds input, keeps time and plays tones. The contract says
+// what a backend can do, never which one it is: the machine asks no backend its name but to
+// pick it. Backends (platform/backends/): sdl/ (a real window, mouse, keyboard and sound
+// device), headless/ (a scripted machine for tests, with a virtual clock and PNG screenshots)
+// and web/ (a canvas in a web page).
 #pragma once
 
 #include <cstdint>
@@ -61,6 +63,13 @@ struct fotograma {
 zona zona_de_flecha(const fotograma& f);
 
 struct backend {
+    // What QUORREL_VIDEO calls it.
+    const char* nombre;
+    // A virtual clock: time passes at once, by this call, and an input read that finds
+    // nothing never sleeps. Null for a backend on a real clock.
+    void (*adelanta)(std::uint64_t microsegundos);
+    // Shows nothing: the machine makes no frames for it (a shot reads the screen memory).
+    bool no_muestra;
     // Opens the backend; false, with a one-line reason, when it cannot (no display).
     bool (*abre)(std::string& error);
     void (*cierra)();
@@ -86,9 +95,5 @@ constexpr const char* TITULO_INICIAL = "Quorrel Editor 1.0";
 
 // The host's local time of day: the `hora` of a backend on a real clock.
 void hora_local(int& horas, int& minutos, int& segundos, int& centesimas);
-
-const backend& backend_sdl();
-const backend& backend_sin_ventana();
-const backend& backend_web();
 
 } // namespace maquina

@@ -1,11 +1,24 @@
-// The machine's core, for the platform's own files and its backends: screen memory, text
-// screen, colour table, pointer driver, key queue, speaker, presenting and pacing.
+// platform/core: the machine's core, for the platform's own files and its backends.
+//   What it is: the machine's state (screen memory, text screen, colour table, pointer
+//   driver, key queue, speaker), frames and presenting at most once a display frame, the
+//   pacing of an idle program, start-up on the one table of backends, signals, the way out
+//   (salida.h), the window title. The devices built on it are platform/video (graphics,
+//   stroked letters, text screen, console font), platform/bios (mouse driver, keyboard and
+//   key tables, ports, clock, speaker) and platform/disk (DOS drives and files); together
+//   they are the core library, quorrel_maquina.
+//   Settings: QUORREL_VIDEO picks the backend by name among those the program offers (the
+//   first when unset); the backends and the disk read their own.
+//   Limits: one machine in the process, one thread; 640 x 480 in 16 colours, 80 x 25 text.
+//   Depends on: the C++ standard library and POSIX only; no SDL, X11, libpng or zlib. A
+//   program brings its backends (backends_del_programa) and the console font's reader
+//   (lee_fuente_consola, video/consola_psf.h).
 #pragma once
 
 #include "platform/core/backend.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,8 +61,6 @@ struct cambios {
 
 struct estado {
     const backend* b = nullptr;
-    bool sin_ventana = false;
-    void (*adelanta)(std::uint64_t) = nullptr; // headless: moves its virtual clock on at once
 
     bool grafico = false; // graphics mode, else 80 x 25 text mode
     std::array<std::uint8_t, 640 * 480> pantalla{};
@@ -125,11 +136,13 @@ void junta_zonas(const cambios& c, int alto, std::vector<zona>& zonas);
 
 // The machine, started on first use by arranca_desde_ajustes.
 estado& m();
-// Starts the machine afresh on `b` (power-on state). `adelanta` is given for the headless
-// backend only: time there passes at once through its virtual clock.
-void arranca_con(const backend& b, void (*adelanta)(std::uint64_t) = nullptr);
-// Starts the machine this build runs on: the window or the headless machine from
-// QUORREL_VIDEO (arranque.cpp), or the page (web/).
+// Starts the machine afresh on `b` (power-on state).
+void arranca_con(const backend& b);
+// The one table of backends: those this program offers, its default first. Each program
+// has its list compiled in (platform/backends/lista_*.cpp), naming the backends it links.
+std::span<const backend* const> backends_del_programa();
+// Starts the machine on the backend QUORREL_VIDEO names among the program's (the first when
+// unset); an unknown name ends the process with status 2.
 void arranca_desde_ajustes();
 
 // The colour table at power-on.

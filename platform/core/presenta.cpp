@@ -30,7 +30,7 @@ void interno::presenta_ahora(estado& e) {
     e.cambiado = false;
     e.presentado = true;
     e.ultima_presentacion = e.b->reloj();
-    if (e.sin_ventana || interno::cerrado) { // headless shows nothing; shots read the memory
+    if (e.b->no_muestra || interno::cerrado) { // shots read the memory
         e.sucio.limpia();
         return;
     }

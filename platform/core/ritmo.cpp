@@ -46,7 +46,7 @@ bool lee_entrada(lectura que) {
     estado& e = m();
     const bool nuevo = recoge(e, que);
     presenta_si_toca();
-    if (!nuevo && !e.sin_ventana) {
+    if (!nuevo && e.b->adelanta == nullptr) {
         // Nothing new: sleep a little (input wakes the backend early), but not past the frame
         // that must still be shown.
         const bool quieto = e.presentado && !e.cambiado &&
@@ -65,8 +65,8 @@ bool lee_entrada(lectura que) {
 void deja_pasar(std::uint64_t microsegundos) {
     estado& e = m();
     sin_leer_raton(e);
-    if (e.sin_ventana) {
-        e.adelanta(microsegundos);
+    if (e.b->adelanta != nullptr) {
+        e.b->adelanta(microsegundos);
         return;
     }
     const std::uint64_t fin = e.b->reloj() + microsegundos;

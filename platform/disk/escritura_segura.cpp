@@ -219,4 +219,3 @@ escritura reemplaza_archivo_host(const char* ruta_host, const void* datos, std::
 }
 
 } // namespace dos
-

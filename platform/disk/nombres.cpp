@@ -40,7 +40,6 @@ std::string sin_blancos_finales(const std::string& parte) {
     return nombre + ext;
 }
 
-
 } // namespace
 
 bool nombre_dos(const std::string& parte, std::string& dos) {

@@ -64,7 +64,6 @@ bool resuelve_carpeta(const unidad& u, const std::vector<std::string>& partes, s
     return true;
 }
 
-
 destino localiza(const char* ruta) {
     destino d;
     ruta_dos r;

@@ -15,7 +15,6 @@ std::string recorta(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-
 // UTF-8 n and N with tilde become their code page 437 codes; other bytes pass as they are.
 std::string a_cp437(const std::string& s) {
     std::string r;
@@ -203,6 +202,5 @@ std::string lee_guion(const std::string& texto, std::vector<comando>& guion) {
     }
     return {};
 }
-
 
 } // namespace maquina::sin_ventana

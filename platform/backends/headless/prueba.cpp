@@ -9,7 +9,7 @@
 
 void prueba::arranca(const std::string& guion) {
     maquina::sin_ventana::prepara_guion(guion);
-    maquina::arranca_con(maquina::backend_sin_ventana(), maquina::sin_ventana::adelanta);
+    maquina::arranca_con(maquina::backend_sin_ventana());
     maquina::reinicia_unidades();
 }
 

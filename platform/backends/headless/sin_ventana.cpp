@@ -243,9 +243,18 @@ std::string revisa_guion(const std::string& texto) {
 } // namespace maquina::sin_ventana
 
 const maquina::backend& maquina::backend_sin_ventana() {
-    static const backend b{sin_ventana::abre,     sin_ventana::cierra, sin_ventana::recoge,
-                           sin_ventana::espera,   sin_ventana::reloj,  sin_ventana::hora,
-                           sin_ventana::presenta, sin_ventana::tono,   sin_ventana::titulo};
+    static const backend b{"headless",
+                           sin_ventana::adelanta,
+                           true,
+                           sin_ventana::abre,
+                           sin_ventana::cierra,
+                           sin_ventana::recoge,
+                           sin_ventana::espera,
+                           sin_ventana::reloj,
+                           sin_ventana::hora,
+                           sin_ventana::presenta,
+                           sin_ventana::tono,
+                           sin_ventana::titulo};
     return b;
 }
 

@@ -398,7 +398,8 @@ const presentado& ultimo_presentado() {
 } // namespace sdl
 
 const backend& backend_sdl() {
-    static const backend b{abre, cierra, recoge, espera, reloj, hora_local, presenta, tono, titulo};
+    static const backend b{"sdl",  nullptr, false,      abre,     cierra, recoge,
+                           espera, reloj,   hora_local, presenta, tono,   titulo};
     return b;
 }
 

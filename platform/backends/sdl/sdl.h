@@ -1,10 +1,25 @@
-// What the SDL window backend shows to the machine's own tools (benchmarks): its window and a
-// count of the frames it has presented.
+// The SDL window backend ("sdl", the default where it is linked): a real window, the mouse,
+// the keyboard and the sound device.
+//   Settings: QUORREL_SCALE (the window's integer scale; the largest that fits when unset).
+//   Limits: one window; the picture is scaled by whole numbers only; X11 (or whatever SDL
+//   drives) must be there, else it does not open and the program ends with status 2.
+//   Depends on: the machine's core, SDL2, X11 (to keep a configure error from ending the
+//   process behind SDL's back).
+// Also what it shows to the machine's own tools (benchmarks): its window and a count of the
+// frames it has presented.
 #pragma once
+
+#include "platform/core/backend.h"
 
 #include <SDL.h>
 
 #include <cstdint>
+
+namespace maquina {
+
+const backend& backend_sdl();
+
+} // namespace maquina
 
 namespace maquina::sdl {
 

@@ -1,7 +1,6 @@
-// The machine's web backend: the screen in the page's canvas (id "pantalla"), the browser's
-// mouse and keys as DOS sees them, the clock, and the speaker through WebAudio (pagina.js).
-// The program's loops and delays give the browser its turn here only, in `espera`, through
-// ASYNCIFY. Limits: one canvas; the arrow is drawn on a canvas of its own over the screen.
+// The machine's web backend (web.h): the canvas, the browser's input, the clock, the speaker.
+#include "platform/backends/web/web.h"
+
 #include "platform/core/backend.h"
 #include "platform/core/maquina.h"
 #include "platform/bios/teclas.h"
@@ -232,13 +231,9 @@ void presenta(const fotograma& f) {
 } // namespace
 
 const backend& backend_web() {
-    static const backend b{abre,       cierra,   recoge,      espera,       reloj_pagina,
-                           hora_local, presenta, pagina_tono, pagina_titulo};
+    static const backend b{"web",  nullptr,      false,      abre,     cierra,      recoge,
+                           espera, reloj_pagina, hora_local, presenta, pagina_tono, pagina_titulo};
     return b;
-}
-
-void arranca_desde_ajustes() {
-    arranca_con(backend_web());
 }
 
 } // namespace maquina
