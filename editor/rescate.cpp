@@ -7,6 +7,7 @@
 #include "platform/disk/disco.h"
 #include "platform/core/texto.h"
 #include "toolkit/directorio.h"
+#include "platform/core/salida.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +47,7 @@ void prepara_rescate() {
     agrega_texto(ruta_rescate, "ETAPA_.RES");
     escrito = false;
     static bool registrado = false;
-    if (!registrado) registrado = std::atexit(al_salir) == 0;
+    if (!registrado) registrado = salida::al_salir(al_salir);
 }
 
 void escribe_rescate() {

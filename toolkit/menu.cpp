@@ -5,6 +5,7 @@
 #include "platform/bios/dos.h"
 #include "platform/core/texto.h"
 #include "toolkit/raton.h"
+#include "platform/core/salida.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -114,7 +115,7 @@ char bucle(Lista boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
         if (dos::kbhit()) {
             const int tecla = dos::getch();
             if (tecla == 27) {
-                if (f.esc_sale_programa) std::exit(1);
+                if (f.esc_sale_programa) salida::termina(salida::ESCAPE);
                 return 's';
             }
             if (propias != nullptr) entrega_tecla(*propias, tecla, tras_cero);

@@ -7,6 +7,7 @@
 #include "platform/video/graficos.h"
 #include "platform/core/texto.h"
 #include "toolkit/raton.h"
+#include "platform/core/salida.h"
 
 #include <cctype>
 #include <cstdio>
@@ -113,7 +114,7 @@ std::FILE* abre_creado(const char* file) {
     std::FILE* f = dos::fopen(completa, "wbx");
     if (f == nullptr) return nullptr;
     static bool al_salir = false;
-    if (!al_salir) al_salir = std::atexit(borra_creados) == 0;
+    if (!al_salir) al_salir = salida::al_salir(borra_creados);
     copia_texto(libre->nombre, file);
     copia_texto(libre->completa, completa);
     libre->host = host;

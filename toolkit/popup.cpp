@@ -6,6 +6,7 @@
 #include "toolkit/menu.h"
 #include "toolkit/pedazo.h"
 #include "toolkit/raton.h"
+#include "platform/core/salida.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -99,7 +100,7 @@ std::int16_t menu2(const coordenada* puntos, std::int16_t cuantos, std::int16_t 
     std::uint8_t lbutton = 0, rbutton = 0;
     std::int16_t x = 0, y = 0;
     for (;;) {
-        if (dos::kbhit() && dos::getch() == 27) std::exit(1);
+        if (dos::kbhit() && dos::getch() == 27) salida::termina(salida::ESCAPE);
         sacar_raton();
         GET_MOUSE_BUTTON(lbutton, rbutton, x, y);
         // Written over the last text in place: a shorter one leaves the longer one's tail.

@@ -1,5 +1,6 @@
 // Start-up: the machine afresh on a backend, and its close at exit.
 #include "platform/core/interno.h"
+#include "platform/core/salida.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,7 @@ estado& m() {
 }
 
 void arranca_con(const backend& b) {
-    static bool atexit_registrado = false;
+    static bool al_salir_registrado = false;
     if (actual && actual->b && !interno::cerrado) actual->b->cierra();
     interno::cerrado = false;
     actual = std::make_unique<estado>();
@@ -40,11 +41,11 @@ void arranca_con(const backend& b) {
     if (!b.abre(error)) {
         interno::cerrado = true;
         std::fprintf(stderr, "%s\n", error.c_str());
-        std::exit(2);
+        salida::termina(salida::AJUSTE_MALO);
     }
-    if (!atexit_registrado) {
-        atexit_registrado = true;
-        std::atexit(cierra_al_salir);
+    if (!al_salir_registrado) {
+        al_salir_registrado = true;
+        salida::al_salir(cierra_al_salir);
     }
     interno::instala_senales();
     instala_consola();
@@ -71,7 +72,7 @@ void arranca_desde_ajustes() {
                    todos[i]->nombre;
     std::fprintf(stderr, "QUORREL_VIDEO: unknown value '%s' (expected %s)\n", video,
                  nombres.c_str());
-    std::exit(2);
+    salida::termina(salida::AJUSTE_MALO);
 }
 
 } // namespace maquina

@@ -161,7 +161,7 @@ bool lee_entrada(lectura que);
 // Lets `microsegundos` of the backend clock pass, still collecting input.
 void deja_pasar(std::uint64_t microsegundos);
 // SIGTERM, SIGHUP and SIGINT only set a flag; the next input read ends the program through
-// exit (so its exit handlers run) with status 128 plus the signal's number.
+// salida::termina (so every handler at the end runs) with status salida::SENAL plus its number.
 void sale_si_hay_senal();
 std::uint64_t reloj();
 

@@ -1,6 +1,7 @@
 // Signals: SIGTERM, SIGHUP and SIGINT end the program at its next input read, never inside
 // the handler.
 #include "platform/core/interno.h"
+#include "platform/core/salida.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -31,7 +32,7 @@ void interno::instala_senales() {
 }
 
 void sale_si_hay_senal() {
-    if (senal_pendiente != 0) std::exit(128 + senal_pendiente);
+    if (senal_pendiente != 0) salida::termina(salida::SENAL + senal_pendiente);
 }
 
 } // namespace maquina

@@ -4,6 +4,7 @@
 
 #include "platform/disk/disco.h"
 #include "platform/disk/disco_interno.h"
+#include "platform/core/salida.h"
 
 #include <array>
 #include <climits>
@@ -28,7 +29,7 @@ std::string carpeta_de(const char* ajuste, const char* valor) {
     struct stat st {};
     if (::realpath(valor, real) == nullptr || ::stat(real, &st) != 0 || !S_ISDIR(st.st_mode)) {
         std::fprintf(stderr, "%s names no folder: %s\n", ajuste, valor);
-        std::exit(2);
+        salida::termina(salida::AJUSTE_MALO);
     }
     return real;
 }

@@ -4,6 +4,7 @@
 #include "platform/core/maquina.h"
 #include "platform/backends/headless/guion.h"
 #include "platform/backends/headless/sin_ventana.h"
+#include "platform/core/salida.h"
 
 #include <sys/stat.h>
 
@@ -49,7 +50,7 @@ bool es_puntero(orden o) {
 
 [[noreturn]] void termina(const char* motivo) {
     std::fprintf(stderr, "QUORREL_SCRIPT: %s\n", motivo);
-    std::exit(3);
+    salida::termina(salida::GUION_ACABADO);
 }
 
 void foto(const comando& c) {

@@ -8,6 +8,7 @@
 #include "platform/backends/sdl/sonido.h"
 #include "platform/backends/sdl/superficie.h"
 #include "platform/backends/sdl/teclado.h"
+#include "platform/core/salida.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -277,7 +278,7 @@ bool recoge(lectura, entrada& e) {
     while (SDL_PollEvent(&ev) != 0) {
         switch (ev.type) {
         case SDL_QUIT:
-            std::exit(0);
+            salida::termina(salida::PUERTA);
         case SDL_MOUSEMOTION:
             mueve_puntero(ev.motion.x, ev.motion.y, e);
             cambio = true;
@@ -326,7 +327,7 @@ bool recoge(lectura, entrada& e) {
         case SDL_WINDOWEVENT:
             switch (ev.window.event) {
             case SDL_WINDOWEVENT_CLOSE:
-                std::exit(0);
+                salida::termina(salida::PUERTA);
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 // The button-up may go to another window: no button stays held for ever.
                 cambio = cambio || e.botones != 0;
