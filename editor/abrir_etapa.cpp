@@ -34,7 +34,7 @@ char abrir_etapa(cboton* /*me*/) {
     copia_texto(nom_arch_open, "etapa0.001");
     // A file picked in the dialog sets nom_arch_open to its full path; Esc leaves the default.
     abrir(0, 10, 4, 14, camino, "etapa?.*");
-    if (!lee_etapa(nom_arch_open)) return 'z';
+    if (!lee_etapa(nom_arch_open)) return ACCION_SIGUE;
     abre_paso();
     for (int k = 0; k < CELDAS; ++k) {
         const std::int16_t codigo = mietapa.matriz[k % FILAS][k / FILAS];
@@ -47,5 +47,5 @@ char abrir_etapa(cboton* /*me*/) {
     }
     cierra_paso();
     marca_guardado();
-    return 'z';
+    return ACCION_SIGUE;
 }

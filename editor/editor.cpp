@@ -8,6 +8,7 @@
 #include "editor/etapa.h"
 #include "editor/globales.h"
 #include "editor/herramientas.h"
+#include "platform/bios/dos.h"
 #include "platform/video/graficos.h"
 #include "platform/core/texto.h"
 #include "toolkit/directorio.h"
@@ -39,7 +40,8 @@ constexpr std::int16_t Y_BARRA = 440;
 constexpr int ULTIMO_SLOT_MENU = 273;
 
 // Ctrl+Z and Ctrl+Y; a stroke ends on the first pass on which no mouse button is held.
-constexpr tecla_menu TECLAS_EDITOR[] = {{26, deshace}, {25, rehace}};
+constexpr tecla_menu TECLAS_EDITOR[] = {{dos::tecla::CTRL_Z, deshace},
+                                        {dos::tecla::CTRL_Y, rehace}};
 constexpr propias_menu PROPIAS_EDITOR = {TECLAS_EDITOR, cierra_paso};
 
 } // namespace
@@ -107,9 +109,9 @@ void bucle_principal() {
     do {
         resp = menu(arreglo, 0, ULTIMO_SLOT_MENU, 7, 1, 15, PROPIAS_EDITOR);
         refresca_titulo(); // every click comes back here: painting, saving, naming, opening
-    } while (resp != 's');
+    } while (resp != ACCION_SALE);
 }
 
 char salir(cboton* /*me*/) {
-    return 's';
+    return ACCION_SALE;
 }

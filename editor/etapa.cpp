@@ -99,12 +99,12 @@ char guarda(cboton* /*me*/) {
             if (resultado != dos::escritura::nombre_invalido) copia_texto(nom_arch_open, nombre);
             if (resultado == dos::escritura::bien) {
                 marca_guardado();
-                return 'z';
+                return ACCION_SIGUE;
             }
             avisa_fallo(resultado);
-            if (resultado != dos::escritura::nombre_invalido) return 'z';
+            if (resultado != dos::escritura::nombre_invalido) return ACCION_SIGUE;
         }
-        if (!pide_nombre(nombre)) return 'z';
+        if (!pide_nombre(nombre)) return ACCION_SIGUE;
     }
 }
 
@@ -125,7 +125,7 @@ char nuevo(cboton* /*me*/) {
     marca_guardado();
     std::int16_t salida = 0; // how the field was left: of no interest here
     copia_texto(nom_arch_open, leer(300, 435, 13, 0, &salida, ""));
-    return 'd';
+    return ACCION_DETALLE;
 }
 
 char abrir(cboton* me) {
@@ -136,5 +136,5 @@ char abrir(cboton* me) {
     if (cabe) cabe = agrega_texto(nom_arch_open, me->caption_);
     // A cut path would name some other file; no name at all is the safe reading.
     if (!cabe) nom_arch_open[0] = '\0';
-    return 's';
+    return ACCION_SALE;
 }

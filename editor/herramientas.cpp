@@ -45,7 +45,7 @@ char cicla(cboton* me, std::int16_t& conta, const tile_variable& v, bool es_quor
     copia_texto(me->icon, nombre);
     me->actualizar();
     ++conta;
-    return 'z';
+    return ACCION_SIGUE;
 }
 
 } // namespace
@@ -79,27 +79,27 @@ char click(cboton* me) {
     copia_texto(me->icon, icono);
     me->inttag2 = tag;
     me->actualizar();
-    return 'z';
+    return ACCION_SIGUE;
 }
 
 char hojas(cboton* /*me*/) {
     haymalo = 0;
     copia_texto(icono, "hojas.icc");
     tag = CODIGO_HOJAS;
-    return 'z';
+    return ACCION_SIGUE;
 }
 
 char cerca(cboton* /*me*/) {
     haymalo = 0;
     copia_texto(icono, "cerca.icc");
     tag = CODIGO_CERCA;
-    return 'z';
+    return ACCION_SIGUE;
 }
 
 char borrador(cboton* /*me*/) {
     copia_texto(icono, "");
     tag = 0;
-    return 'z';
+    return ACCION_SIGUE;
 }
 
 char metal(cboton* me) {

@@ -197,7 +197,7 @@ void abrir(std::int16_t fondo, std::int16_t letra, std::int16_t fondo2, std::int
         const char resp =
             menu(arreglo, 0, static_cast<std::int16_t>(3 + mostradas), fondo, fondo2, letra2);
         switch (resp) {
-        case 'd':
+        case ACCION_DETALLE:
             if (fin >= l.conta) {
                 fin = l.conta;
             } else {
@@ -211,7 +211,7 @@ void abrir(std::int16_t fondo, std::int16_t letra, std::int16_t fondo2, std::int
                 }
             }
             break;
-        case 'c':
+        case ACCION_CANCELA:
             if (inicio <= 0) {
                 inicio = 0;
             } else {
@@ -221,10 +221,10 @@ void abrir(std::int16_t fondo, std::int16_t letra, std::int16_t fondo2, std::int
                 ultimo = POR_PAGINA;
             }
             break;
-        case 'i':
+        case ACCION_RELEE:
             escanea = true;
             break;
-        case 's':
+        case ACCION_SALE:
             salir = true;
             break;
         default:

@@ -18,7 +18,7 @@ namespace {
 
 char sin_diskette() {
     message(170, 190, 295, 120, "No se pudo accesar a ", "la unidad A:.", "Pintarel", 0);
-    return 'i';
+    return ACCION_RELEE;
 }
 
 } // namespace
@@ -27,22 +27,22 @@ char discoduro(cboton* /*me*/) {
     dos::setdisk(2);
     dos::chdir("c:\\");
     copia_texto(nuevaruta, laruta);
-    return 'i';
+    return ACCION_RELEE;
 }
 
 char disco(cboton* /*me*/) {
     if (dos::_chdrive(1) != 0) return sin_diskette();
     if (dos::chdir("a:\\") != 0) return sin_diskette();
     copia_texto(nuevaruta, "a:\\");
-    return 'i';
+    return ACCION_RELEE;
 }
 
 char funcion2(cboton* /*me*/) {
-    return 'd';
+    return ACCION_DETALLE;
 }
 
 char funcion3(cboton* /*me*/) {
-    return 'c';
+    return ACCION_CANCELA;
 }
 
 char carpeta(cboton* me) {
@@ -64,7 +64,7 @@ char carpeta(cboton* me) {
         dos::chdir(nuevaruta);
     }
     copia_texto(filepath, aux);
-    return 'i';
+    return ACCION_RELEE;
 }
 
 int ascendentecad(const char* e, const char* f) {

@@ -188,9 +188,9 @@ void cboton::pulsado(std::int16_t est) {
 }
 
 char cboton::hacer() {
-    if (bandera != 0) return 's';
+    if (bandera != 0) return ACCION_SALE;
     // A button that was never given an action does nothing rather than jump through null.
-    if (funcion == nullptr) return 'z';
+    if (funcion == nullptr) return ACCION_SIGUE;
     return funcion(this);
 }
 

@@ -11,8 +11,15 @@ struct coordenada {
 enum boolean : std::int16_t { falso = 0, verdadero = 1 };
 
 class cboton;
-// A button's action: takes the clicked button, returns the action code.
+// A button's action: takes the clicked button, returns the action code. "s", "c", "d" end an
+// event loop and are handed to its caller; "i" ends a popup's loop and the file dialog's
+// (which reads its folder again); any other code ("z" by habit) redraws and goes on.
 using accion = char (*)(cboton*);
+constexpr char ACCION_SALE = 's';    // accept, quit, a file picked: the loop ends
+constexpr char ACCION_CANCELA = 'c'; // cancel (the file dialog: the page before)
+constexpr char ACCION_DETALLE = 'd'; // the box's third choice (the file dialog: the next page)
+constexpr char ACCION_RELEE = 'i';   // the file dialog reads its folder again
+constexpr char ACCION_SIGUE = 'z';   // redraw and go on
 
 // Numbers the buttons alive, in order of construction; starts at 1.
 extern std::int16_t classconta;

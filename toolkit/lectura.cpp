@@ -78,9 +78,9 @@ char* leer(std::int16_t x, std::int16_t y, std::int16_t limite, std::int16_t pas
             line(cx, y, cx, y + 10);
         }
         int tec = dos::getch();
-        const int tecl = tec == 0 ? dos::getch() : SIN_EXTENDIDO;
-        if (tec == 164)
-            tec = 165;
+        const int tecl = tec == dos::tecla::EXTENDIDA ? dos::getch() : SIN_EXTENDIDO;
+        if (tec == dos::tecla::ENIE)
+            tec = dos::tecla::ENIE_MAYUSCULA;
         else if (tec >= 'a' && tec <= 'z')
             tec = tec - 'a' + 'A';
 
@@ -96,31 +96,31 @@ char* leer(std::int16_t x, std::int16_t y, std::int16_t limite, std::int16_t pas
             setcolor(0);
             outtextxy(x + ANCHO_CELDA * i, y - 2, eco);
             ++i;
-        } else if (tec == 8 && i >= 1) {
+        } else if (tec == dos::tecla::RETROCESO && i >= 1) {
             --i;
             blanquea(x + ANCHO_CELDA * i, y);
             cad[i] = ' ';
-        } else if (tec == 27) {
+        } else if (tec == dos::tecla::ESC) {
             copia_texto(cad, "#escape");
             return cad;
         } else {
-            if (tecl == 75 && i >= 1 && i <= limite) {
+            if (tecl == dos::tecla::IZQUIERDA && i >= 1 && i <= limite) {
                 --i;
                 if (cad[i] == '\0') cad[i] = ' ';
-            } else if (tecl == 77 && i <= limite) {
+            } else if (tecl == dos::tecla::DERECHA && i <= limite) {
                 ++i;
                 if (cad[i] == '\0') cad[i] = ' ';
             }
-            if (tecl == 80) {
+            if (tecl == dos::tecla::ABAJO) {
                 *val = -1;
                 break;
             }
-            if (tecl == 72) {
+            if (tecl == dos::tecla::ARRIBA) {
                 *val = 1;
                 break;
             }
             tono(300);
-            if (tec == 13) {
+            if (tec == dos::tecla::INTRO) {
                 *val = -1;
                 break;
             }

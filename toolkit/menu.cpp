@@ -53,7 +53,7 @@ bool dentro(const cboton& b, int x, int y) {
 // no character and must not pass for one.
 void entrega_tecla(const propias_menu& propias, int tecla, bool& tras_cero) {
     const bool es_codigo = tras_cero;
-    tras_cero = !es_codigo && tecla == 0;
+    tras_cero = !es_codigo && tecla == dos::tecla::EXTENDIDA;
     if (es_codigo) return;
     for (const tecla_menu& t : propias.teclas) {
         if (t.codigo == tecla) {
@@ -114,9 +114,9 @@ char bucle(Lista boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
 
         if (dos::kbhit()) {
             const int tecla = dos::getch();
-            if (tecla == 27) {
+            if (tecla == dos::tecla::ESC) {
                 if (f.esc_sale_programa) salida::termina(salida::ESCAPE);
-                return 's';
+                return ACCION_SALE;
             }
             if (propias != nullptr) entrega_tecla(*propias, tecla, tras_cero);
         }
@@ -185,8 +185,9 @@ char bucle(Lista boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
                     b.pulsado(2);
                 }
                 sacar_raton();
-                const bool termina = retorno == 's' || retorno == 'c' || retorno == 'd' ||
-                                     (retorno == 'i' && f.i_termina);
+                const bool termina = retorno == ACCION_SALE || retorno == ACCION_CANCELA ||
+                                     retorno == ACCION_DETALLE ||
+                                     (retorno == ACCION_RELEE && f.i_termina);
                 if (termina || pop != 0) return retorno;
                 borrar_raton();
                 for (int j = inicio; j <= fin; ++j)
@@ -194,7 +195,7 @@ char bucle(Lista boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
                 sacar_raton();
                 break;
             }
-            if (pop != 0 && ban2 == 0) return 'i';
+            if (pop != 0 && ban2 == 0) return ACCION_RELEE;
         }
     }
 }

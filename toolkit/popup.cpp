@@ -100,7 +100,7 @@ std::int16_t menu2(const coordenada* puntos, std::int16_t cuantos, std::int16_t 
     std::uint8_t lbutton = 0, rbutton = 0;
     std::int16_t x = 0, y = 0;
     for (;;) {
-        if (dos::kbhit() && dos::getch() == 27) salida::termina(salida::ESCAPE);
+        if (dos::kbhit() && dos::getch() == dos::tecla::ESC) salida::termina(salida::ESCAPE);
         sacar_raton();
         GET_MOUSE_BUTTON(lbutton, rbutton, x, y);
         // Written over the last text in place: a shorter one leaves the longer one's tail.

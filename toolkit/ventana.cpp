@@ -48,13 +48,13 @@ void ventana(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
 }
 
 char ok(cboton*) {
-    return 's';
+    return ACCION_SALE;
 }
 char cancel(cboton*) {
-    return 'c';
+    return ACCION_CANCELA;
 }
 char detalle(cboton*) {
-    return 'd';
+    return ACCION_DETALLE;
 }
 
 namespace {
@@ -117,9 +117,9 @@ std::int16_t caja(std::int16_t left, std::int16_t top, std::int16_t ancho, std::
 
     // With the pop flag clear the loop ends only on "s", "c" or "d".
     switch (letra) {
-    case 'c':
+    case ACCION_CANCELA:
         return 0;
-    case 'd':
+    case ACCION_DETALLE:
         return 2;
     default:
         return 1;

@@ -21,6 +21,32 @@ struct REGS {
 // Anything else leaves `salida` as a copy of `entrada`. Returns the resulting ax.
 int int86(int interrupcion, const REGS* entrada, REGS* salida);
 
+// The DOS key codes the program reads: code page 437 characters, a few control codes, and
+// extended keys as EXTENDIDA then the key's scan code.
+namespace tecla {
+constexpr int EXTENDIDA = 0; // the next code is a scan code
+constexpr int RETROCESO = 8; // Backspace
+constexpr int TABULADOR = 9;
+constexpr int INTRO = 13;
+constexpr int CTRL_Y = 25;
+constexpr int CTRL_Z = 26;
+constexpr int ESC = 27;
+constexpr int ENIE = 164;           // n with tilde in code page 437
+constexpr int ENIE_MAYUSCULA = 165; // N with tilde
+// Scan codes of extended keys.
+constexpr int F1 = 59; // to F10, 68
+constexpr int INICIO = 71;
+constexpr int ARRIBA = 72;
+constexpr int RE_PAG = 73;
+constexpr int IZQUIERDA = 75;
+constexpr int DERECHA = 77;
+constexpr int FIN = 79;
+constexpr int ABAJO = 80;
+constexpr int AV_PAG = 81;
+constexpr int INSERTAR = 82;
+constexpr int SUPRIMIR = 83;
+} // namespace tecla
+
 int kbhit(); // non-zero when a key is waiting
 int getch(); // takes one key code without echo, waiting for it; extended keys are 0, then the scan
              // code

@@ -2,6 +2,8 @@
 // code page 437, and the page's key events in those terms.
 #include "platform/bios/teclas.h"
 
+#include "platform/bios/dos.h"
+
 #include <cstring>
 #include <iterator>
 
@@ -9,27 +11,46 @@ namespace maquina {
 
 namespace {
 
+namespace tecla = dos::tecla;
+
 constexpr unsigned USO_INTRO = 0x28, USO_INTRO_TECLADO_NUMERICO = 0x58;
 
 constexpr tecla_dos tabla_teclas[] = {
-    {0x29, "Escape", 27, false, false},      {0x28, "Enter", 13, false, false},
-    {0x58, "NumpadEnter", 13, false, false}, {0x2A, "Backspace", 8, false, false},
-    {0x2B, "Tab", 9, false, false},          {0x52, "ArrowUp", 72, true, false},
-    {0x51, "ArrowDown", 80, true, false},    {0x50, "ArrowLeft", 75, true, false},
-    {0x4F, "ArrowRight", 77, true, false},   {0x4A, "Home", 71, true, false},
-    {0x4D, "End", 79, true, false},          {0x4B, "PageUp", 73, true, false},
-    {0x4E, "PageDown", 81, true, false},     {0x49, "Insert", 82, true, false},
-    {0x4C, "Delete", 83, true, false},       {0x3A, "F1", 59, true, false},
-    {0x3B, "F2", 60, true, false},           {0x3C, "F3", 61, true, false},
-    {0x3D, "F4", 62, true, false},           {0x3E, "F5", 63, true, false},
-    {0x3F, "F6", 64, true, false},           {0x40, "F7", 65, true, false},
-    {0x41, "F8", 66, true, false},           {0x42, "F9", 67, true, false},
-    {0x43, "F10", 68, true, false},          {0x60, "Numpad8", 72, true, true},
-    {0x5A, "Numpad2", 80, true, true},       {0x5C, "Numpad4", 75, true, true},
-    {0x5E, "Numpad6", 77, true, true},       {0x5F, "Numpad7", 71, true, true},
-    {0x59, "Numpad1", 79, true, true},       {0x61, "Numpad9", 73, true, true},
-    {0x5B, "Numpad3", 81, true, true},       {0x62, "Numpad0", 82, true, true},
-    {0x63, "NumpadDecimal", 83, true, true},
+    {0x29, "Escape", tecla::ESC, false, false},
+    {0x28, "Enter", tecla::INTRO, false, false},
+    {0x58, "NumpadEnter", tecla::INTRO, false, false},
+    {0x2A, "Backspace", tecla::RETROCESO, false, false},
+    {0x2B, "Tab", tecla::TABULADOR, false, false},
+    {0x52, "ArrowUp", tecla::ARRIBA, true, false},
+    {0x51, "ArrowDown", tecla::ABAJO, true, false},
+    {0x50, "ArrowLeft", tecla::IZQUIERDA, true, false},
+    {0x4F, "ArrowRight", tecla::DERECHA, true, false},
+    {0x4A, "Home", tecla::INICIO, true, false},
+    {0x4D, "End", tecla::FIN, true, false},
+    {0x4B, "PageUp", tecla::RE_PAG, true, false},
+    {0x4E, "PageDown", tecla::AV_PAG, true, false},
+    {0x49, "Insert", tecla::INSERTAR, true, false},
+    {0x4C, "Delete", tecla::SUPRIMIR, true, false},
+    {0x3A, "F1", tecla::F1, true, false},
+    {0x3B, "F2", tecla::F1 + 1, true, false},
+    {0x3C, "F3", tecla::F1 + 2, true, false},
+    {0x3D, "F4", tecla::F1 + 3, true, false},
+    {0x3E, "F5", tecla::F1 + 4, true, false},
+    {0x3F, "F6", tecla::F1 + 5, true, false},
+    {0x40, "F7", tecla::F1 + 6, true, false},
+    {0x41, "F8", tecla::F1 + 7, true, false},
+    {0x42, "F9", tecla::F1 + 8, true, false},
+    {0x43, "F10", tecla::F1 + 9, true, false},
+    {0x60, "Numpad8", tecla::ARRIBA, true, true},
+    {0x5A, "Numpad2", tecla::ABAJO, true, true},
+    {0x5C, "Numpad4", tecla::IZQUIERDA, true, true},
+    {0x5E, "Numpad6", tecla::DERECHA, true, true},
+    {0x5F, "Numpad7", tecla::INICIO, true, true},
+    {0x59, "Numpad1", tecla::FIN, true, true},
+    {0x61, "Numpad9", tecla::RE_PAG, true, true},
+    {0x5B, "Numpad3", tecla::AV_PAG, true, true},
+    {0x62, "Numpad0", tecla::INSERTAR, true, true},
+    {0x63, "NumpadDecimal", tecla::SUPRIMIR, true, true},
 };
 
 // Unicode of code page 437's codes 128 to 255, in code order.

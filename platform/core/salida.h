@@ -5,9 +5,9 @@
 
 namespace salida {
 
-constexpr int PUERTA = 0;        // the door (the quit tool, Esc in the main loop) or a closed window
-constexpr int ESCAPE = 1;        // Esc in a message box or a popup menu: out at once, no closing text
-constexpr int AJUSTE_MALO = 2;   // a machine setting it cannot start with (one line on stderr)
+constexpr int PUERTA = 0;      // the door (the quit tool, Esc in the main loop) or a closed window
+constexpr int ESCAPE = 1;      // Esc in a message box or a popup menu: out at once, no closing text
+constexpr int AJUSTE_MALO = 2; // a machine setting it cannot start with (one line on stderr)
 constexpr int GUION_ACABADO = 3; // the headless script ran out while the program still waited
 constexpr int SENAL = 128;       // plus the signal's number: SIGTERM, SIGHUP, SIGINT
 
