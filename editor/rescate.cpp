@@ -12,26 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <string>
 
 namespace {
 
 char ruta_rescate[dos::LARGO_COMPLETA + 12] = "";
 bool escrito = false;
-
-struct razon {
-    dos::escritura resultado;
-    const char* texto;
-};
-constexpr razon RAZONES[] = {
-    {dos::escritura::nombre_invalido, "the path is too long for DOS"},
-    {dos::escritura::sin_unidad, "the drive or folder is missing"},
-    {dos::escritura::es_carpeta, "a folder has that name"},
-    {dos::escritura::solo_lectura, "the file or folder is read-only"},
-    {dos::escritura::sin_espacio, "the disk is full"},
-    {dos::escritura::fallo, "the write failed"},
-};
 
 void al_salir() {
     escribe_rescate();
@@ -66,9 +52,6 @@ void escribe_rescate() {
         std::fprintf(stderr, "Quorrel Editor: the unsaved painting is kept in %s\n", donde.c_str());
         return;
     }
-    const razon* r = &RAZONES[std::size(RAZONES) - 1];
-    for (const razon& k : RAZONES)
-        if (k.resultado == resultado) r = &k;
     std::fprintf(stderr, "Quorrel Editor: the unsaved painting could not be kept in %s (%s)\n",
-                 donde.c_str(), r->texto);
+                 donde.c_str(), dos::motivo(resultado));
 }

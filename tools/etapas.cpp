@@ -139,23 +139,8 @@ png::imagen dibuja_etapa(const etapa& e, const dibujos& d, int escala) {
 
 std::string escribe_archivo(const std::string& ruta, const void* datos, std::size_t largo) {
     const dos::escritura r = dos::reemplaza_archivo_host(ruta.c_str(), datos, largo);
-    switch (r) {
-    case dos::escritura::bien:
-        return {};
-    case dos::escritura::nombre_invalido:
-        return ruta + ": not a file name";
-    case dos::escritura::sin_unidad:
-        return ruta + ": no such folder";
-    case dos::escritura::es_carpeta:
-        return ruta + ": is a folder";
-    case dos::escritura::solo_lectura:
-        return ruta + ": cannot write: read-only";
-    case dos::escritura::sin_espacio:
-        return ruta + ": cannot write: the disk is full";
-    case dos::escritura::fallo:
-        break;
-    }
-    return ruta + ": cannot write";
+    if (r == dos::escritura::bien) return {};
+    return ruta + ": cannot write: " + dos::motivo(r);
 }
 
 std::string escribe_png(const std::string& ruta, const png::imagen& img) {

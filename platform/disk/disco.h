@@ -70,6 +70,10 @@ enum class escritura {
     fallo            // any other failure of the host
 };
 
+// The one English text of each result, for a host-side message (as stb gives a failure's
+// reason): "the disk is full", ... The program's own box says it in Spanish (editor/etapa.cpp).
+const char* motivo(escritura resultado);
+
 // Writes a whole file safely: the bytes go to a new file in the same folder (unnamed until
 // it is whole, where the host allows), which is flushed to the disk, linked in and renamed
 // over the old name, and the folder is flushed. When any step fails the old file stays

@@ -159,6 +159,26 @@ escritura escribe_en_su_sitio(const std::string& objetivo, mode_t modo, const vo
 
 } // namespace
 
+const char* motivo(escritura resultado) {
+    switch (resultado) {
+    case escritura::bien:
+        return "written";
+    case escritura::nombre_invalido:
+        return "not a file name DOS can hold";
+    case escritura::sin_unidad:
+        return "the drive or folder is missing";
+    case escritura::es_carpeta:
+        return "a folder has that name";
+    case escritura::solo_lectura:
+        return "the file or folder is read-only";
+    case escritura::sin_espacio:
+        return "the disk is full";
+    case escritura::fallo:
+        break;
+    }
+    return "the write failed";
+}
+
 escritura reemplaza_archivo(const char* ruta, const void* datos, std::size_t largo) {
     if (datos == nullptr && largo > 0) return escritura::fallo;
     const destino d = localiza(ruta);
