@@ -1,6 +1,13 @@
-// The BIOS, the mouse driver, the keyboard, the clock, the speaker, the text console and the
-// adapter's ports, as DOS programs reached them. Declared in namespace dos so that names such
-// as delay or sound never meet the host C library's.
+// platform/bios: the BIOS-level devices, as DOS programs reached them.
+//   What it is: the mouse driver and the video BIOS behind int86 (raton.cpp), the keyboard
+//   queue (teclado.cpp) and the DOS key codes (below), the one home of the key translation
+//   tables (teclas.h), the adapter's ports (puertos.cpp), the clock and delays (reloj.cpp),
+//   the speaker (altavoz.cpp). Declared in namespace dos so that names such as delay or
+//   sound never meet the host C library's.
+//   Settings: none; the clock's start and the keys come from the backend.
+//   Limits: one two-button mouse (the middle button reads too), one tone at a time, the
+//   colour table's ports and the input status register only.
+//   Depends on: the machine's core.
 #pragma once
 
 #include <cstdint>

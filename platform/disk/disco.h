@@ -1,6 +1,14 @@
-// DOS drives, folders and files over host folders. Drive C: is a host folder (QUORREL_C, by
-// default the folder the program starts in), drive A: the folder named by QUORREL_A, and no
-// other drive exists. Paths are DOS paths; nothing reaches outside a drive's folder.
+// platform/disk: DOS drives, folders and files over host folders.
+//   What it is: DOS names taken apart and made (nombres.cpp), host folders listed as DOS
+//   folders with one listing kept (listado.cpp), searches (disco_busqueda.cpp), the drive
+//   table (unidades.h), where a path leads (rutas.cpp), the DOS calls (llamadas.cpp) and the
+//   safe whole-file write (escritura_segura.cpp).
+//   Settings: QUORREL_C (drive C:'s host folder; the folder the program starts in when
+//   unset), QUORREL_A (drive A:; none when unset). A setting that names no folder ends the
+//   program with status 2.
+//   Limits: drives A: and C: only; names in 8.3 form, matched without regard to case, listed
+//   in upper case; nothing reaches outside a drive's folder, links included.
+//   Depends on: POSIX (the host's files); the machine's text helpers.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,14 @@
-// The machine's graphics screen: 640 x 480 colour numbers 0..15, drawn in the old
-// graphics library's terms. Everything is clipped to the screen; nothing is written past it.
+// platform/video: the machine's pictures.
+//   What it is: the graphics screen, 640 x 480 colour numbers 0..15 drawn in the old graphics
+//   library's terms (this header, graficos.cpp); the small stroked font (letra.cpp, its
+//   stroke table made at build time by fuente/genera_letra.cpp from Hershey's Roman Simplex);
+//   the 80 x 25 text screen and console (texto_pantalla.cpp, drawn by pinta_texto.cpp); the
+//   8 x 16 console font (consola_psf.h).
+//   Settings: none.
+//   Limits: one fill pattern (solid), one stroked font; everything is clipped to the screen
+//   and nothing is written past it.
+//   Depends on: the machine's core; the console font's file (Debian's console-data), read by
+//   whatever the program links as lee_fuente_consola (quorrel_consola_gz natively).
 #pragma once
 
 #include <cstdint>
