@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(superficie_sdl, la_imagen_va_centrada_a_la_mayor_escala_entera) {
+TEST(SuperficieSdl, ThePictureIsCentredAtTheLargestWholeScale) {
     struct caso {
         int w, h, ancho, alto, escala, x, y;
     };
@@ -62,7 +62,7 @@ Uint32 pixel_de(SDL_Surface* s, int x, int y) {
     return v;
 }
 
-TEST(superficie_sdl, una_zona_se_pinta_en_bloques_exactos_y_nada_fuera_de_ella) {
+TEST(SuperficieSdl, AZoneIsPaintedInExactBlocksAndNothingOutsideIt) {
     const fotograma_de_prueba prueba;
     const maquina::fotograma& f = prueba.f;
     const maquina::zona z{5, 7, 21, 10}; // odd on both sides: pixels in pairs leave one over
@@ -100,7 +100,7 @@ TEST(superficie_sdl, una_zona_se_pinta_en_bloques_exactos_y_nada_fuera_de_ella) 
 
 // A fade changes the 16 colours from frame to frame over the same surface and scale: every
 // zone painted shows the colours of its own frame.
-TEST(superficie_sdl, cada_zona_se_pinta_con_los_colores_de_su_fotograma) {
+TEST(SuperficieSdl, EachZoneIsPaintedInTheColoursOfItsOwnFrame) {
     fotograma_de_prueba prueba;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1280, 960, 32, SDL_PIXELFORMAT_RGB888);
     ASSERT_NE(s, nullptr);
@@ -118,7 +118,7 @@ TEST(superficie_sdl, cada_zona_se_pinta_con_los_colores_de_su_fotograma) {
     SDL_FreeSurface(s);
 }
 
-TEST(superficie_sdl, una_superficie_menor_que_la_imagen_muestra_su_centro) {
+TEST(SuperficieSdl, ASurfaceSmallerThanThePictureShowsItsCentre) {
     const fotograma_de_prueba prueba;
     const maquina::fotograma& f = prueba.f;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 600, 400, 32, SDL_PIXELFORMAT_RGB888);
@@ -134,7 +134,7 @@ TEST(superficie_sdl, una_superficie_menor_que_la_imagen_muestra_su_centro) {
     SDL_FreeSurface(s);
 }
 
-TEST(superficie_sdl, el_puntero_cuenta_en_pixeles_de_pantalla) {
+TEST(SuperficieSdl, ThePointerCountsInScreenPixels) {
     struct caso {
         int alto; // of the frame
         long px, py;

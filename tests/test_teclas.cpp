@@ -26,7 +26,7 @@ struct caso_tecla {
     SDL_Keycode simbolo = SDLK_UNKNOWN; // what the layout makes of the key
 };
 
-TEST(teclado_sdl, teclas_sin_texto_dan_sus_codigos_dos) {
+TEST(TecladoSdl, KeysWithoutTextGiveTheirDosCodes) {
     const caso_tecla casos[] = {
         {"Esc", SDL_SCANCODE_ESCAPE, KMOD_NONE, efecto_tecla::entregada, {27}},
         {"Enter", SDL_SCANCODE_RETURN, KMOD_NONE, efecto_tecla::entregada, {13}},
@@ -115,7 +115,7 @@ struct caso_texto {
     codigos esperados;
 };
 
-TEST(teclado_sdl, texto_pasa_a_la_pagina_437) {
+TEST(TecladoSdl, TextIsTurnedIntoCodePage437) {
     const caso_texto casos[] = {
         {"letters", "aZ", {'a', 'Z'}},
         {"space and tilde", " ~", {' ', '~'}},
@@ -146,7 +146,7 @@ TEST(teclado_sdl, texto_pasa_a_la_pagina_437) {
     }
 }
 
-TEST(teclado_sdl, cada_codigo_alto_tiene_un_caracter_propio) {
+TEST(TecladoSdl, EveryHighCodeHasACharacterOfItsOwn) {
     // Encode every Unicode character below U+2600 and keep the code each one maps to: every
     // code 128..255 must be reached exactly once, or the table has a gap or a duplicate.
     std::vector<int> veces(256, 0);
@@ -171,7 +171,7 @@ struct caso_pagina {
     codigos esperados;
 };
 
-TEST(teclas_pagina, cada_tecla_como_la_lee_dos) {
+TEST(TeclasPagina, EveryKeyAsDosReadsIt) {
     const caso_pagina casos[] = {
         {"Esc", "Escape", "Escape", false, false, true, {27}},
         {"Enter", "Enter", "Enter", false, false, true, {13}},
@@ -228,7 +228,7 @@ TEST(teclas_pagina, cada_tecla_como_la_lee_dos) {
     }
 }
 
-TEST(teclas_pagina, la_tabla_es_una_para_la_ventana_y_la_pagina) {
+TEST(TeclasPagina, TheWindowAndThePageShareOneTable) {
     // Every key of the table is found both by its USB usage and by its browser name, as the
     // same entry; keys outside the table by neither.
     const unsigned usos[] = {0x29, 0x28, 0x58, 0x2A, 0x2B, 0x52, 0x51, 0x50, 0x4F, 0x4A,

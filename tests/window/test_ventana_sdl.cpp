@@ -43,7 +43,7 @@ struct caso_fallo {
     int limite_ms = 10000; // the program must have ended by then
 };
 
-TEST(ventana_sdl, sin_ventana_posible_una_linea_y_estado_2) {
+TEST(VentanaSdl, WhenNoWindowCanOpenOneLineAndStatus2) {
     const caso_fallo casos[] = {
         {"scale 0", {"QUORREL_SCALE=0"}, "QUORREL_SCALE"},
         {"negative scale", {"QUORREL_SCALE=-2"}, "QUORREL_SCALE"},
@@ -70,7 +70,7 @@ TEST(ventana_sdl, sin_ventana_posible_una_linea_y_estado_2) {
     }
 }
 
-TEST(ventana_sdl, un_driver_que_no_muestra_nada_sirve_si_se_nombra) {
+TEST(VentanaSdl, ADriverThatShowsNothingServesWhenNamed) {
     for (const char* driver : {"offscreen", "dummy"}) {
         proceso p;
         ASSERT_TRUE(p.arranca({VENTANA_SDL_BIN}, {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"},
@@ -92,7 +92,7 @@ struct caso_escala {
     bool avisa; // one line on standard error says the asked scale does not fit
 };
 
-TEST(ventana_sdl, la_ventana_toma_la_escala_pedida_o_la_mayor_que_cabe) {
+TEST(VentanaSdl, TheWindowTakesTheScaleAskedForOrTheLargestThatFits) {
     const caso_escala casos[] = {
         {"fits twice", 1600, 1200, nullptr, 2, false},
         {"fits once only", 1200, 1000, nullptr, 1, false},
@@ -125,7 +125,7 @@ TEST(ventana_sdl, la_ventana_toma_la_escala_pedida_o_la_mayor_que_cabe) {
 constexpr std::uint32_t AZUL = 0x0000AA, ROJO = 0xAA0000, AMARILLO = 0xFFFF55, BLANCO = 0xFFFFFF,
                         VERDE = 0x00AA00, GRIS = 0xAAAAAA, NEGRO = 0x000000;
 
-TEST(ventana_sdl, la_ventana_muestra_la_pantalla_a_escala_con_la_flecha) {
+TEST(VentanaSdl, TheWindowShowsTheScreenScaledWithTheArrow) {
     ventana_en_marcha v;
     v.abre(1600, 1200, "2");
     if (HasFatalFailure()) return;
@@ -190,7 +190,7 @@ TEST(ventana_sdl, la_ventana_muestra_la_pantalla_a_escala_con_la_flecha) {
     EXPECT_EQ(v.programa.termina(5000), 0);
 }
 
-TEST(ventana_sdl, el_puntero_cuenta_en_pixeles_de_pantalla_a_cualquier_escala) {
+TEST(VentanaSdl, ThePointerCountsInScreenPixelsAtAnyScale) {
     ventana_en_marcha v;
     v.abre(2000, 1500, "3");
     if (HasFatalFailure()) return;
@@ -210,7 +210,7 @@ TEST(ventana_sdl, el_puntero_cuenta_en_pixeles_de_pantalla_a_cualquier_escala) {
     EXPECT_EQ(v.programa.termina(5000), 0);
 }
 
-TEST(ventana_sdl, botones_y_teclas_llegan_como_en_dos) {
+TEST(VentanaSdl, ButtonsAndKeysArriveAsUnderDos) {
     ventana_en_marcha v;
     v.abre(1600, 1200, "2");
     if (HasFatalFailure()) return;
@@ -254,7 +254,7 @@ TEST(ventana_sdl, botones_y_teclas_llegan_como_en_dos) {
     EXPECT_EQ(v.programa.termina(5000), 0);
 }
 
-TEST(ventana_sdl, en_modo_texto_la_imagen_va_centrada_y_el_puntero_sigue_en_640_por_480) {
+TEST(VentanaSdl, InTextModeThePictureIsCentredAndThePointerStaysIn640By480) {
     ventana_en_marcha v;
     v.abre(1600, 1200, "2");
     if (HasFatalFailure()) return;
@@ -294,7 +294,7 @@ TEST(ventana_sdl, en_modo_texto_la_imagen_va_centrada_y_el_puntero_sigue_en_640_
 
 // The editor itself in the window: the title shows the unsaved mark, and closing the window
 // while the open dialog is up keeps the painting in the rescue copy and leaves no dump.
-TEST(ventana_sdl, cerrar_la_ventana_con_el_dialogo_abierto_guarda_el_rescate_y_no_deja_volcado) {
+TEST(VentanaSdl, ClosingTheWindowWithTheDialogOpenKeepsTheRescueCopyAndLeavesNoDump) {
     namespace fs = std::filesystem;
     const fs::path carpeta =
         fs::temp_directory_path() / ("quoredit_sdl_" + std::to_string(getpid()));
@@ -354,7 +354,7 @@ TEST(ventana_sdl, cerrar_la_ventana_con_el_dialogo_abierto_guarda_el_rescate_y_n
     fs::remove_all(carpeta);
 }
 
-TEST(ventana_sdl, la_imagen_a_escala_1_2_y_3_pixel_por_pixel) {
+TEST(VentanaSdl, ThePictureAtScales1To3IsExactPixelForPixel) {
     struct caso {
         int escala, ancho_pantalla, alto_pantalla;
     };
@@ -377,7 +377,7 @@ TEST(ventana_sdl, la_imagen_a_escala_1_2_y_3_pixel_por_pixel) {
     }
 }
 
-TEST(ventana_sdl, una_ventana_de_otro_tamano_centra_la_imagen_en_negro_y_el_puntero_la_sigue) {
+TEST(VentanaSdl, AWindowOfAnotherSizeCentresThePictureOnBlackAndThePointerFollows) {
     ventana_en_marcha v;
     v.abre(2000, 1500, "2");
     if (HasFatalFailure()) return;
@@ -408,7 +408,7 @@ TEST(ventana_sdl, una_ventana_de_otro_tamano_centra_la_imagen_en_negro_y_el_punt
     EXPECT_EQ(v.programa.termina(5000), 0);
 }
 
-TEST(ventana_sdl, pantalla_completa_y_vuelta_sin_gestor_de_ventanas) {
+TEST(VentanaSdl, FullScreenAndBackWithoutAWindowManager) {
     ventana_en_marcha v;
     v.abre(1600, 1000, "1");
     if (HasFatalFailure()) return;
@@ -451,7 +451,7 @@ TEST(ventana_sdl, pantalla_completa_y_vuelta_sin_gestor_de_ventanas) {
     EXPECT_EQ(v.programa.termina(5000), 0);
 }
 
-TEST(ventana_sdl, no_se_carga_ninguna_biblioteca_gl) {
+TEST(VentanaSdl, NoGlLibraryIsLoaded) {
     ventana_en_marcha v;
     v.abre(1600, 1200, "2");
     if (HasFatalFailure()) return;
@@ -469,7 +469,7 @@ TEST(ventana_sdl, no_se_carga_ninguna_biblioteca_gl) {
     EXPECT_EQ(v.programa.termina(5000), 0);
 }
 
-TEST(ventana_sdl, la_ventana_no_baja_de_640_por_480) {
+TEST(VentanaSdl, TheWindowNeverShrinksBelow640By480) {
     ventana_en_marcha v;
     v.abre(1600, 1200, "1");
     if (HasFatalFailure()) return;
@@ -515,7 +515,7 @@ TEST(ventana_sdl, la_ventana_no_baja_de_640_por_480) {
     EXPECT_EQ(v.programa.termina(5000), 0);
 }
 
-TEST(ventana_sdl, sin_dispositivo_de_sonido_una_linea_y_el_tono_no_espera) {
+TEST(VentanaSdl, WithoutASoundDeviceOneLineAndTheToneDoesNotWait) {
     ventana_en_marcha v;
     v.abre(1600, 1200, "1", true);
     if (HasFatalFailure()) return;

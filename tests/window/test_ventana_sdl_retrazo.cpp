@@ -18,7 +18,7 @@ using en_ventana::ventana_en_marcha;
 // The fade waits for 128 retraces; input that arrives meanwhile must not turn those waits into
 // a spin. Spinning took most of a core; sleeping takes a few per cent, so a quarter of the
 // wall time tells the two apart with room to spare on a busy machine.
-TEST(ventana_sdl, la_espera_del_retrazo_duerme_aunque_lleguen_eventos) {
+TEST(VentanaSdl, TheRetraceWaitSleepsWhileEventsArrive) {
     ventana_en_marcha v;
     v.abre(1600, 1200, "1");
     if (HasFatalFailure()) return;
