@@ -16,6 +16,9 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -387,7 +390,8 @@ TEST(Retrazo, InputQueuedDuringTheWaitIsTakenSoTheWaitSleeps) {
 }
 
 TEST(Tonos, EachToneIsLoggedWithItsVirtualLength) {
-    const auto carpeta = std::filesystem::temp_directory_path() / "quorrel_tonos";
+    const auto carpeta =
+        std::filesystem::temp_directory_path() / ("quorrel_tonos_" + std::to_string(::getpid()));
     std::filesystem::create_directories(carpeta);
     const std::string archivo = (carpeta / "tonos.txt").string();
     std::filesystem::remove(archivo);
@@ -486,7 +490,8 @@ TEST_F(Ajustes, ABadVideoSettingIsNamed) {
 
 TEST_F(Ajustes, TheFirstCallStartsTheMachineFromTheSettings) {
     // A fresh process: headless from QUORREL_VIDEO, the script from QUORREL_SCRIPT.
-    const auto carpeta = std::filesystem::temp_directory_path() / "quorrel_ajustes";
+    const auto carpeta =
+        std::filesystem::temp_directory_path() / ("quorrel_ajustes_" + std::to_string(::getpid()));
     std::filesystem::create_directories(carpeta);
     const std::string guion = (carpeta / "guion.txt").string();
     std::ofstream(guion) << "key 'q'\n";
