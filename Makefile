@@ -24,15 +24,16 @@ WEB_PACKAGES := emscripten chromium gzip
 # Debian's JavaScript modules only through NODE_PATH.
 WEB_ENV  := NODE_PATH=/usr/share/nodejs
 
-# The leak check is on for every test but these: the real-window ones, where SDL loads the
+# Tests are picked by their ctest labels (tests/CMakeLists.txt), never by their names. The leak
+# check is on for every test but these: the real-window ones (window), where SDL loads the
 # sound and display drivers and unloads them again, so what they keep cannot even be named by
-# then; and the save traced by strace, since the leak check cannot run under a tracer.
-SANITIZER_ENV := UBSAN_OPTIONS=print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1
-NO_LEAK_ENV   := UBSAN_OPTIONS=print_stacktrace=1 ASAN_OPTIONS=detect_leaks=0
-NO_LEAK_TESTS := '^ventana_sdl\.|^EditorGuarda\.TheSaveReachesTheDiskInOrder$$'
-# A test that weighs the program's own processor time against the clock is left to the plain
-# build: what the sanitizers cost is not the program's.
-TIMED_TESTS   := '^ventana_sdl\.la_espera_del_retrazo_duerme_aunque_lleguen_eventos$$'
+# then; and the save traced by strace (traced), since the leak check cannot run under a tracer.
+SANITIZER_ENV  := UBSAN_OPTIONS=print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1
+NO_LEAK_ENV    := UBSAN_OPTIONS=print_stacktrace=1 ASAN_OPTIONS=detect_leaks=0
+NO_LEAK_LABELS := '^(window|traced)$$'
+# A test that weighs the program's own processor time against the clock (timed) is left to the
+# plain build: what the sanitizers cost is not the program's.
+TIMED_LABEL    := '^timed$$'
 
 .PHONY: all deps build run test install uninstall clean asan test-asan fuzz web-deps web serve-web test-web \
         format check-format
@@ -63,9 +64,9 @@ asan: deps
 	cmake --build $(ASAN) -j $(JOBS)
 
 test-asan: asan
-	cd $(ASAN) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E $(NO_LEAK_TESTS)
-	cd $(ASAN) && $(NO_LEAK_ENV) ctest --output-on-failure -j $(JOBS) -R $(NO_LEAK_TESTS) \
-	      -E $(TIMED_TESTS)
+	cd $(ASAN) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE $(NO_LEAK_LABELS)
+	cd $(ASAN) && $(NO_LEAK_ENV) ctest --output-on-failure -j $(JOBS) -L $(NO_LEAK_LABELS) \
+	      -LE $(TIMED_LABEL)
 
 fuzz: asan
 	$(SANITIZER_ENV) sh scripts/fuzz.sh $(ASAN)/fuzz $(FUZZ_SECONDS)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/backends/headless/archivo_png.h"
+#include "platform/bios/dos.h"
 #include "platform/video/graficos.h"
 #include "platform/backends/headless/sin_ventana.h"
 
@@ -25,6 +26,17 @@ namespace ayuda {
 namespace fs = std::filesystem;
 
 using punto = std::pair<int, int>;
+
+// Keeps the headless machine alive for many reads without any input arriving.
+inline constexpr const char* SIN_ENTRADA = "wait 86400000\n";
+
+// A call of the mouse driver's function `funcion` (int 33h); what it answered.
+inline dos::REGS raton(std::uint16_t funcion) {
+    dos::REGS r{};
+    r.ax = funcion;
+    dos::int86(0x33, &r, &r);
+    return r;
+}
 
 // Writes an icon file of `largo` bytes: cell (r, c) gets celda(r, c), little-endian.
 template <typename F> void escribe_icono(const fs::path& ruta, F celda, std::size_t largo = 2048) {

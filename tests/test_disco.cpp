@@ -101,7 +101,7 @@ class Disco : public ::testing::Test {
     }
 };
 
-TEST_F(Disco, NombresQueDosNoAdmiteSeRechazanSinCrearNada) {
+TEST_F(Disco, NamesDosDoesNotAllowAreRefusedAndNothingIsMade) {
     struct caso {
         std::string ruta;
         dos::escritura esperado;
@@ -162,7 +162,7 @@ TEST_F(Disco, NombresQueDosNoAdmiteSeRechazanSinCrearNada) {
     }
 }
 
-TEST_F(Disco, LosNombresSeBuscanSinMirarMayusculasYNoSeDuplican) {
+TEST_F(Disco, NamesAreFoundWhateverTheirCaseAndNeverDoubled) {
     escribe(c / "etapa1.001", "viejo");
     escribe(c / "juegos" / "Edit" / "leeme.txt", "hola");
     EXPECT_EQ(lee_dos("ETAPA1.001"), "viejo");
@@ -181,7 +181,7 @@ TEST_F(Disco, LosNombresSeBuscanSinMirarMayusculasYNoSeDuplican) {
     EXPECT_EQ(lee(c / "etapa1.001"), "otro");
 }
 
-TEST_F(Disco, DeDosNombresQueSoloDifierenEnMayusculasValeElPrimeroEnOrdenDeBytes) {
+TEST_F(Disco, OfTwoNamesThatDifferOnlyInCaseTheFirstInByteOrderCounts) {
     const std::vector<std::vector<std::string>> casos = {
         {"dup.txt", "DUP.TXT"},
         {"dup.txt", "dUp.txt", "Dup.txt"},
@@ -209,7 +209,7 @@ TEST_F(Disco, DeDosNombresQueSoloDifierenEnMayusculasValeElPrimeroEnOrdenDeBytes
 
 // Of two case twins the listing gives the name, the size, the date and the attribute of the
 // same host file, the first in byte order, whichever the folder lists first.
-TEST_F(Disco, DeDosGemelosElListadoDaTamanoFechaYAtributoDelMismoArchivo) {
+TEST_F(Disco, OfTwoCaseTwinsTheListingGivesSizeDateAndAttributeOfTheSameFile) {
     struct gemelo {
         const char* host;
         const char* contenido;
@@ -254,7 +254,7 @@ TEST_F(Disco, DeDosGemelosElListadoDaTamanoFechaYAtributoDelMismoArchivo) {
 // to it, made from outside or by the machine itself: in a folder untouched for seconds (whose
 // listing the machine keeps) and in one changed a moment before (whose listing it must not
 // trust, a change in the same tick of the clock leaving the folder's stamps as they were).
-TEST_F(Disco, LoQueSeHallaLeyendoLaCarpetaSigueCadaCambio) {
+TEST_F(Disco, NamesFoundByReadingTheFolderFollowEveryChange) {
     struct caso {
         const char* que;
         std::vector<std::pair<std::string, std::string>> antes; // host name, contents
@@ -370,7 +370,7 @@ TEST_F(Disco, LoQueSeHallaLeyendoLaCarpetaSigueCadaCambio) {
 
 // n with tilde in either case is one letter of DOS names: a new file's host name has it in
 // capitals, and a search finds it under either.
-TEST_F(Disco, LaEnieMinusculaSeVuelveMayusculaEnUnNombreNuevo) {
+TEST_F(Disco, ASmallEnyeBecomesACapitalInANewName) {
     struct caso {
         const char* dos;
         const char* host;
@@ -398,7 +398,7 @@ TEST_F(Disco, LaEnieMinusculaSeVuelveMayusculaEnUnNombreNuevo) {
 
 // A pattern whose name is longer than 8 or whose extension is longer than 3 finds nothing,
 // not the names its first 8 or 3 characters would match.
-TEST_F(Disco, UnPatronMasLargoQueOchoPuntoTresNoHallaNada) {
+TEST_F(Disco, APatternLongerThanEightDotThreeFindsNothing) {
     for (const char* n : {"ABCDEFGH.TXT", "ABCDEFGH", "ETAPA1.001", "E.TXT"})
         escribe(c / n, "x");
     for (const char* patron : {"ABCDEFGHI.*", "ABCDEFGHI", "ABCDEFGH?.*", "ABCDEFGHIJKLMNOP.TXT",
@@ -413,7 +413,7 @@ TEST_F(Disco, UnPatronMasLargoQueOchoPuntoTresNoHallaNada) {
     EXPECT_STREQ(f.name, "ABCDEFGH.TXT");
 }
 
-TEST_F(Disco, ComodinesSobreLosNombresOchoPuntoTres) {
+TEST_F(Disco, WildcardsMatchOverEightDotThreeNames) {
     for (const char* n :
          {"ETAPA.001", "etapa1.001", "ETAPA12.001", "ETAPA1.TXT", "OTRO", "LEEME.TXT"})
         escribe(c / n, "x");
@@ -444,7 +444,7 @@ TEST_F(Disco, ComodinesSobreLosNombresOchoPuntoTres) {
     }
 }
 
-TEST_F(Disco, ListadoEnOrdenConAtributosTamanoYFecha) {
+TEST_F(Disco, TheListingComesInOrderWithAttributesSizeAndDate) {
     escribe(c / "JUEGOS" / "b.txt", "12345");
     escribe(c / "JUEGOS" / "A.TXT", "");
     escribe(c / "JUEGOS" / ".oculto", "");
@@ -478,7 +478,7 @@ TEST_F(Disco, ListadoEnOrdenConAtributosTamanoYFecha) {
     EXPECT_NE(dos::_dos_findnext(&f), 0u); // stays ended
 }
 
-TEST_F(Disco, CadaRegistroLlevaSuBusquedaYUnaNuevaEmpiezaDeCero) {
+TEST_F(Disco, EachRecordCarriesItsOwnSearchAndANewOneStartsAfresh) {
     for (const char* n : {"A.TXT", "B.TXT", "C.TXT"})
         escribe(c / n, "");
     dos::find_t uno, otro;
@@ -504,7 +504,7 @@ TEST_F(Disco, CadaRegistroLlevaSuBusquedaYUnaNuevaEmpiezaDeCero) {
     EXPECT_EQ(abiertos(), antes);
 }
 
-TEST_F(Disco, PuntoPuntoEnLaRaizSeRechaza) {
+TEST_F(Disco, DotDotAtTheRootIsRefused) {
     fs::create_directories(c / "JUEGOS");
     char carpeta[dos::LARGO_CARPETA];
     for (const char* ruta : {"..", "C:\\..", "\\..\\JUEGOS", "JUEGOS\\..\\.."}) {
@@ -522,7 +522,7 @@ TEST_F(Disco, PuntoPuntoEnLaRaizSeRechaza) {
     EXPECT_STREQ(carpeta, "");
 }
 
-TEST_F(Disco, UnidadAAusenteYLuegoPresente) {
+TEST_F(Disco, DriveAAbsentAndThenPresent) {
     EXPECT_NE(dos::_chdrive(1), 0);
     EXPECT_NE(dos::chdir("a:\\"), 0);
     dos::setdisk(0);
@@ -551,7 +551,7 @@ TEST_F(Disco, UnidadAAusenteYLuegoPresente) {
     EXPECT_EQ(dos::getdisk(), 2);
 }
 
-TEST_F(Disco, CadaUnidadGuardaSuCarpetaYCurrentDirectoryLaEscribe) {
+TEST_F(Disco, EachDriveKeepsItsFolderAndCurrentDirectoryWritesIt) {
     fs::create_directories(c / "JUEGOS" / "EDIT");
     fs::create_directories(a / "DATOS");
     con_unidad_a();
@@ -580,7 +580,7 @@ TEST_F(Disco, CadaUnidadGuardaSuCarpetaYCurrentDirectoryLaEscribe) {
     EXPECT_STREQ(directorio_de_unidad(1, ruta), "A:\\");
 }
 
-TEST_F(Disco, UnEnlaceQueSaleDeLaUnidadNoExiste) {
+TEST_F(Disco, ALinkOutOfTheDriveIsNotFollowed) {
     escribe(fuera / "secreto.txt", "secreto");
     escribe(c / "JUEGOS" / "leeme.txt", "dentro");
     fs::create_directory_symlink(fuera, c / "afuera");
@@ -609,7 +609,7 @@ TEST_F(Disco, UnEnlaceQueSaleDeLaUnidadNoExiste) {
     EXPECT_EQ(lee(c / "JUEGOS" / "leeme.txt"), "nuevo");
 }
 
-TEST_F(Disco, RutasHastaSetentaYNueveCaracteres) {
+TEST_F(Disco, PathsOfUpToSeventyNineCharacters) {
     fs::path hondo = c;
     std::string dos_hondo = "C:";
     for (int i = 0; i < 8; ++i) {
@@ -629,7 +629,7 @@ TEST_F(Disco, RutasHastaSetentaYNueveCaracteres) {
     EXPECT_EQ(std::string("C:\\") + carpeta, dos_hondo);
 }
 
-TEST_F(Disco, UnArchivoDeSoloLecturaSeLeePeroNoSeEscribe) {
+TEST_F(Disco, AReadOnlyFileIsReadButNeverWritten) {
     escribe(c / "ro.txt", "intacto");
     ::chmod((c / "ro.txt").c_str(), 0444);
     EXPECT_EQ(lee_dos("RO.TXT"), "intacto");
@@ -643,7 +643,7 @@ TEST_F(Disco, UnArchivoDeSoloLecturaSeLeePeroNoSeEscribe) {
     EXPECT_EQ(nombres(c), (std::vector<std::string>{"ro.txt"}));
 }
 
-TEST_F(Disco, ModosDeAperturaYArchivosQueNoSeAbren) {
+TEST_F(Disco, OpenModesAndFilesThatDoNotOpen) {
     escribe(c / "a.txt", "abc");
     fs::create_directories(c / "JUEGOS");
     for (const char* modo : {"rb", "r+b", "wb", "w+b", "r", "w", "ab"}) {
@@ -674,7 +674,7 @@ TEST_F(Disco, ModosDeAperturaYArchivosQueNoSeAbren) {
     EXPECT_EQ(lee(c / "a.txt"), "Xbcd");
 }
 
-TEST_F(Disco, UnlinkBorraArchivosYNadaMas) {
+TEST_F(Disco, UnlinkRemovesFilesAndNothingElse) {
     escribe(c / "JUEGOS" / "b.tmp", "");
     EXPECT_EQ(dos::unlink("juegos\\B.TMP"), 0);
     EXPECT_NE(dos::unlink("JUEGOS\\B.TMP"), 0);
@@ -684,7 +684,7 @@ TEST_F(Disco, UnlinkBorraArchivosYNadaMas) {
     EXPECT_TRUE(fs::is_empty(c / "JUEGOS"));
 }
 
-TEST_F(Disco, ReemplazarCarpetaOCarpetaQueFalta) {
+TEST_F(Disco, ReplacingAFolderOrInAMissingFolderIsRefused) {
     fs::create_directories(c / "etapa1.001");
     EXPECT_EQ(reemplaza("ETAPA1.001", "x"), dos::escritura::es_carpeta);
     EXPECT_EQ(reemplaza("C:\\", "x"), dos::escritura::es_carpeta);
@@ -696,7 +696,7 @@ TEST_F(Disco, ReemplazarCarpetaOCarpetaQueFalta) {
     EXPECT_TRUE(fs::is_empty(c / "etapa1.001"));
 }
 
-TEST_F(Disco, ReemplazarConservaLosPermisosDelArchivo) {
+TEST_F(Disco, ReplacingKeepsTheFilesPermissions) {
     escribe(c / "ETAPA1.001", "viejo");
     ::chmod((c / "ETAPA1.001").c_str(), 0640);
     ASSERT_EQ(reemplaza("ETAPA1.001", std::string(520, '\0')), dos::escritura::bien);
@@ -722,7 +722,7 @@ dos::escritura con_disco_lleno(const char* ruta, std::size_t largo) {
                              : dos::escritura::fallo;
 }
 
-TEST_F(Disco, ConElDiscoLlenoQuedaElArchivoViejoYNingunTemporal) {
+TEST_F(Disco, OnAFullDiskTheOldFileStaysAndNoTemporaryIsLeft) {
     escribe(c / "etapa1.001", "viejo");
     EXPECT_EQ(con_disco_lleno("ETAPA1.001", 520), dos::escritura::sin_espacio);
     EXPECT_EQ(lee(c / "etapa1.001"), "viejo");
@@ -733,7 +733,7 @@ TEST_F(Disco, ConElDiscoLlenoQuedaElArchivoViejoYNingunTemporal) {
 
 // A stage being saved again and again, killed at random moments: the stage is always the
 // old or the new one, whole, and whatever a kill left behind goes with the next save.
-TEST_F(Disco, UnGuardadoMatadoDejaLaEtapaEnteraYElSiguienteBorraLoQueQuede) {
+TEST_F(Disco, AKilledSaveLeavesTheStageWholeAndTheNextClearsWhatIsLeft) {
     const std::string viejo(520, 'V'), nuevo(520, 'N');
     ASSERT_EQ(reemplaza("ETAPA1.001", viejo), dos::escritura::bien);
     unsigned semilla = 12345;
@@ -761,7 +761,7 @@ TEST_F(Disco, UnGuardadoMatadoDejaLaEtapaEnteraYElSiguienteBorraLoQueQuede) {
 // Of the program's temporary names, those of an ended process of this host and those older
 // than a minute go; a young one of a running process or of another host may be a save under
 // way, and nothing else in the folder is touched.
-TEST_F(Disco, GuardarBorraSoloLosTemporalesQueYaNadieEscribe) {
+TEST_F(Disco, SavingRemovesOnlyTheTemporariesNoOneIsWritingAnyMore) {
     char host[256] = "";
     ::gethostname(host, sizeof host - 1);
     const pid_t acabado = ::fork();
@@ -786,7 +786,7 @@ TEST_F(Disco, GuardarBorraSoloLosTemporalesQueYaNadieEscribe) {
     EXPECT_EQ(nombres(c), quedan);
 }
 
-TEST_F(Disco, ElModoWbxSoloCreaUnNombreLibre) {
+TEST_F(Disco, ModeWbxOnlyCreatesAFreeName) {
     escribe(c / "HAY.TMP", "suyo");
     EXPECT_EQ(dos::fopen("hay.tmp", "wbx"), nullptr);
     EXPECT_EQ(lee(c / "HAY.TMP"), "suyo");
@@ -798,7 +798,7 @@ TEST_F(Disco, ElModoWbxSoloCreaUnNombreLibre) {
     EXPECT_EQ(dos::fopen("nuevo.tmp", "rbx"), nullptr); // only a new file for writing
 }
 
-TEST(DiscoAjustes, UnAjusteQueNoNombraCarpetaTerminaConEstadoDos) {
+TEST(DiscoAjustes, ASettingThatNamesNoFolderEndsWithStatus2) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

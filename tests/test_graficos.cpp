@@ -10,8 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -442,7 +445,8 @@ TEST_F(Graficos, PortWritesChangeTheColourTableAndTheShot) {
     EXPECT_EQ(rgb[1], 0x285179u); // 10, 20, 30 in 8 bits
     EXPECT_EQ(rgb[2], 0xFFFFFFu);
 
-    const auto carpeta = std::filesystem::temp_directory_path() / "quorrel_graficos";
+    const auto carpeta =
+        std::filesystem::temp_directory_path() / ("quorrel_graficos_" + std::to_string(::getpid()));
     std::filesystem::create_directories(carpeta);
     const std::string ruta = (carpeta / "colores.png").string();
     prueba::foto(ruta);

@@ -157,7 +157,8 @@ TEST(Guion, WaitLetsTheVirtualClockRunOneMillisecondPerRead) {
 }
 
 TEST(Guion, ShotsShowTheScreenWithoutThePointer) {
-    const auto carpeta = std::filesystem::temp_directory_path() / "quorrel_guion";
+    const auto carpeta =
+        std::filesystem::temp_directory_path() / ("quorrel_guion_" + std::to_string(::getpid()));
     std::filesystem::create_directories(carpeta);
     const std::string texto = (carpeta / "texto.png").string(),
                       grafico = (carpeta / "grafico.png").string();

@@ -1,11 +1,11 @@
-// A small program of the machine's own, run in a real window by test_sdl: draws bars of known
-// colours and a text (ventana_sdl.h), shows the pointer, and reports on standard output what
+// A small program of the machine's own, run in a real window by test_ventana_sdl: draws bars of
+// known colours and a text (ventana_sdl.h), shows the pointer, and reports on standard output what
 // it reads of the mouse and keyboard. Keys: 't' switches to text mode and writes four full
 // blocks at the top left; 'g' reports the GL libraries mapped into the process; 'f' runs the
 // palette fade and reports its wall and CPU time; 's' sounds a 100 ms tone and reports how
 // long starting it took; Esc ends it; it gives up after 20 seconds. Reports go through C's
 // stdout, not std::cout, which the machine also draws on its screen.
-#include "tests/ventana_sdl.h"
+#include "tests/window/ventana_sdl.h"
 
 #include "platform/bios/dos.h"
 #include "toolkit/paleta.h"

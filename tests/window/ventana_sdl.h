@@ -1,5 +1,5 @@
-// The picture of the window test program (ventana_sdl), drawn the same way by test_sdl on the
-// headless machine to know what the window must show.
+// The picture of the window test program (ventana_sdl), drawn the same way by the window tests on
+// the headless machine to know what the window must show.
 #pragma once
 
 #include "platform/video/graficos.h"
@@ -10,7 +10,7 @@ struct barra {
     int x1, y1, x2, y2, color;
 };
 
-// test_sdl knows these places and colours.
+// The window tests know these places and colours.
 constexpr barra barras[] = {
     {0, 0, 159, 119, 1},    {160, 0, 319, 119, 4}, {320, 0, 479, 119, 14},
     {480, 0, 639, 119, 15}, {0, 360, 639, 479, 2}, {80, 280, 200, 340, 7},

@@ -80,7 +80,7 @@ int lineas(const std::string& texto) {
     return n;
 }
 
-class Etapa : public ::testing::Test {
+class ProgramaEtapa : public ::testing::Test {
   protected:
     ayuda::carpeta_c c_{"etapa_tool"};
     const fs::path& dir() const { return c_.ruta(); }
@@ -100,7 +100,7 @@ codigos etapa_de_prueba() {
     return c;
 }
 
-TEST_F(Etapa, PngIsTheEditorsOwnShotOfTheOpenedStage) {
+TEST_F(ProgramaEtapa, PngIsTheEditorsOwnShotOfTheOpenedStage) {
     const fs::path fotos = QUORREL_PICTURES;
     for (const auto& e : fs::directory_iterator(fotos))
         fs::copy_file(e.path(), dir() / e.path().filename());
@@ -160,7 +160,7 @@ TEST_F(Etapa, PngIsTheEditorsOwnShotOfTheOpenedStage) {
     EXPECT_LT(negros, 32);
 }
 
-TEST_F(Etapa, PngRunsWithoutAnyDisplayLibrary) {
+TEST_F(ProgramaEtapa, PngRunsWithoutAnyDisplayLibrary) {
     const salida s = etapa("", dir()); // the binary runs at all
     EXPECT_EQ(s.estado, 2);
     std::FILE* p = ::popen("ldd '" QUORREL_ETAPA_BIN "'", "r");
@@ -182,7 +182,7 @@ const char* const TOKENS[37] = {
     "q6", "q7", "q8", "q9", "qa", "qb", "qc", "c1", "c2", "c3", "c4",
 };
 
-TEST_F(Etapa, TextRoundTripIsExact) {
+TEST_F(ProgramaEtapa, TextRoundTripIsExact) {
     std::mt19937 azar(14);
     codigos aleatoria(260);
     for (std::int16_t& v : aleatoria)
@@ -227,7 +227,7 @@ TEST_F(Etapa, TextRoundTripIsExact) {
     }
 }
 
-TEST_F(Etapa, TextWithLooseSpacingAndLineEndsReadsTheSame) {
+TEST_F(ProgramaEtapa, TextWithLooseSpacingAndLineEndsReadsTheSame) {
     // Runs of blanks, blanks at either end, DOS line ends, blank lines after the grid, and
     // numbers where tokens would do all mean the same cells.
     std::string texto = "quorrel-etapa 1\r\n";
@@ -255,7 +255,7 @@ std::string fila(const std::string& celda, int n) {
     return s;
 }
 
-TEST_F(Etapa, MalformedTextIsRefusedNamingLineAndColumnAndWritesNothing) {
+TEST_F(ProgramaEtapa, MalformedTextIsRefusedNamingLineAndColumnAndWritesNothing) {
     const std::string buena = fila("..", 20);
     const auto texto = [&](int fila_mala, const std::string& linea) {
         std::string t = "quorrel-etapa 1\n";
@@ -294,7 +294,7 @@ TEST_F(Etapa, MalformedTextIsRefusedNamingLineAndColumnAndWritesNothing) {
     }
 }
 
-TEST_F(Etapa, RevisaReportsEachProblemWithFileRowColumnAndCode) {
+TEST_F(ProgramaEtapa, RevisaReportsEachProblemWithFileRowColumnAndCode) {
     codigos buena(260, 0);
     buena[0] = 21;
     buena[259] = 36;
@@ -347,7 +347,7 @@ TEST_F(Etapa, RevisaReportsEachProblemWithFileRowColumnAndCode) {
     EXPECT_EQ(etapa("revisa " + q(dir() / "a.001") + " " + q(dir() / "a.001"), dir()).estado, 0);
 }
 
-TEST_F(Etapa, UsageErrorsAreOneLineWithStatusTwo) {
+TEST_F(ProgramaEtapa, UsageErrorsAreOneLineWithStatusTwo) {
     escribe(dir() / "e.001", bytes_de(codigos(260, 0)));
     const std::string e = q(dir() / "e.001"), o = q(dir() / "o.png");
     const std::string casos[] = {
@@ -380,7 +380,7 @@ TEST_F(Etapa, UsageErrorsAreOneLineWithStatusTwo) {
     }
 }
 
-TEST_F(Etapa, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
+TEST_F(ProgramaEtapa, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
     escribe(dir() / "buena.001", bytes_de(codigos(260, 1)));
     escribe(dir() / "corta.001", std::string(100, '\0'));
     escribe(dir() / "viejo.png", "old");
@@ -430,7 +430,7 @@ TEST_F(Etapa, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
     EXPECT_EQ(entradas, 3);
 }
 
-TEST_F(Etapa, HojaLaysOutEachStageAsItsPngWithItsNameUnder) {
+TEST_F(ProgramaEtapa, HojaLaysOutEachStageAsItsPngWithItsNameUnder) {
     const fs::path fotos = QUORREL_PICTURES;
     codigos a(260, 1), b(260, 0);
     b[0] = 10;
