@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-cboton hora ORDEN_GLOBAL(ORDEN_HORA);
+cboton hora ORDEN_GLOBAL(ORDEN_HORA); // behaviour: reloj-oculto
 char la_hora[20] = "";
 dos::time t = {0, 0, 0, 0};
 std::int16_t sec = 0;
@@ -42,7 +42,7 @@ struct forma {
 };
 constexpr forma FORMA_ARREGLO = {true, false, true, true};
 constexpr forma FORMA_PUNTEROS = {false, true, false, false};
-constexpr forma FORMA_PUNTEROS_ESC_ACEPTA = {false, false, false, false};
+constexpr forma FORMA_PUNTEROS_ESC_ACEPTA = {false, false, false, false}; // behaviour: esc-acepta
 
 bool dentro(const cboton& b, int x, int y) {
     return b.coord.x1 < x && x < b.coord.x2 && b.coord.y1 < y && y < b.coord.y2;
@@ -114,7 +114,7 @@ char bucle(Lista boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
         if (dos::kbhit()) {
             const int tecla = dos::getch();
             if (tecla == 27) {
-                if (f.esc_sale_programa) std::exit(1);
+                if (f.esc_sale_programa) std::exit(1); // behaviour: esc-sale
                 return 's';
             }
             if (propias != nullptr) entrega_tecla(*propias, tecla, tras_cero);
@@ -163,7 +163,7 @@ char bucle(Lista boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
             ant = -1;
         }
 
-        if (lbutton != 0 || rbutton != 0) {
+        if (lbutton != 0 || rbutton != 0) { // behaviour: boton-sostenido
             lbutton = 0;
             rbutton = 0;
             for (int k = inicio; k <= fin; ++k) {
