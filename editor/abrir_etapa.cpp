@@ -19,7 +19,7 @@ namespace {
 // of a short file keep what they held. False when the file cannot be opened.
 bool lee_etapa(const char* nombre) {
     // Opened for reading only: a read-only stage can be opened and looked at.
-    std::FILE* archivo = dos::fopen(nombre, "rb");
+    std::FILE* archivo = dos::fopen(nombre, "rb"); // behaviour: etapa-lectura
     if (archivo == nullptr) return false;
     unsigned char bytes[BYTES_ETAPA];
     const std::size_t leidos = std::fread(bytes, 1, sizeof bytes, archivo);
@@ -31,7 +31,7 @@ bool lee_etapa(const char* nombre) {
 } // namespace
 
 char abrir_etapa(cboton* /*me*/) {
-    copia_texto(nom_arch_open, "etapa0.001");
+    copia_texto(nom_arch_open, "etapa0.001"); // behaviour: esc-dialogo
     // A file picked in the dialog sets nom_arch_open to its full path; Esc leaves the default.
     abrir(0, 10, 4, 14, camino, "etapa?.*");
     if (!lee_etapa(nom_arch_open)) return ACCION_SIGUE;

@@ -53,6 +53,7 @@ bool hay_cambios() {
 }
 
 void refresca_titulo() {
+    // behaviour: titulo
     const std::string texto =
         std::string(hay_cambios() ? "*" : "") + "Quorrel Editor 1.0" + nombre_en_titulo();
     pon_titulo(texto.c_str());

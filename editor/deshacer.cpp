@@ -77,7 +77,7 @@ void intercambia(std::size_t n) {
     const std::int16_t ahora = malo;
     malo = p.malo;
     p.malo = ahora;
-    refresca_titulo();
+    refresca_titulo(); // behaviour: titulo
 }
 
 } // namespace
@@ -97,7 +97,7 @@ void cierra_paso() {
     bool cambia = malo != malo_al_abrir;
     for (int k = 0; k < CELDAS && !cambia; ++k)
         cambia = cambio_desde_abrir(k);
-    if (!cambia) return;
+    if (!cambia) return; // behaviour: deshacer
     // A new step drops the steps that were undone: the grid has left them behind.
     cambios.resize(inicio_de(hechos));
     pasos.resize(hechos);

@@ -40,7 +40,7 @@ constexpr std::int16_t Y_BARRA = 440;
 constexpr int ULTIMO_SLOT_MENU = 273;
 
 // Ctrl+Z and Ctrl+Y; a stroke ends on the first pass on which no mouse button is held.
-constexpr tecla_menu TECLAS_EDITOR[] = {{dos::tecla::CTRL_Z, deshace},
+constexpr tecla_menu TECLAS_EDITOR[] = {{dos::tecla::CTRL_Z, deshace}, // behaviour: deshacer
                                         {dos::tecla::CTRL_Y, rehace}};
 constexpr propias_menu PROPIAS_EDITOR = {TECLAS_EDITOR, cierra_paso};
 
@@ -52,7 +52,7 @@ void toma_camino() {
     if (largo > 0 && camino[largo - 1] == '\\') return;
     // A folder of 79 characters leaves no room for the final backslash: the file dialog then
     // starts at the drive's root rather than at a cut-off path that may name another folder.
-    if (!agrega_texto(camino, "\\")) {
+    if (!agrega_texto(camino, "\\")) { // behaviour: camino-largo
         std::fprintf(stderr,
                      "quoredit: the working folder %s is too long for the file dialog, "
                      "which starts at %.3s instead\n",
@@ -87,6 +87,7 @@ void dispone_rejilla() {
         b.backcolor(0);
         b.forecolor(0);
         b.pulsado(2);
+        // behaviour: ultima-columna
         b.inicializar(static_cast<std::int16_t>(x_de_columna(k / FILAS)),
                       static_cast<std::int16_t>(y_de_fila(k % FILAS)), LADO_CELDA, LADO_CELDA, "",
                       "ninguno", click);
@@ -113,5 +114,5 @@ void bucle_principal() {
 }
 
 char salir(cboton* /*me*/) {
-    return ACCION_SALE;
+    return ACCION_SALE; // behaviour: sin-preguntas
 }

@@ -56,6 +56,7 @@ constexpr motivo MOTIVOS[] = {
 
 // The program's own box: Esc there, pressed by reflex, means ACEPTAR and never leaves.
 void avisa(const char* linea1, const char* linea2) {
+    // behaviour: esc-acepta
     message_esc_acepta(170, 190, 295, 120, linea1, linea2, "Quorrel Editor", 0);
 }
 
@@ -91,25 +92,26 @@ char guarda(cboton* /*me*/) {
     copia_texto(nombre, nom_arch_open);
     for (;;) {
         if (nombre[0] == '\0') {
-            avisa("Sin nombre no se guarda:", "escriba su nombre.");
+            avisa("Sin nombre no se guarda:", "escriba su nombre."); // behaviour: pide-nombre
         } else {
             // Written beside the old file and renamed over it, so a failed save keeps the
             // old stage.
+            // behaviour: guardado-seguro
             const dos::escritura resultado = dos::reemplaza_archivo(nombre, bytes, sizeof bytes);
             if (resultado != dos::escritura::nombre_invalido) copia_texto(nom_arch_open, nombre);
             if (resultado == dos::escritura::bien) {
                 marca_guardado();
                 return ACCION_SIGUE;
             }
-            avisa_fallo(resultado);
+            avisa_fallo(resultado); // behaviour: aviso-fallo
             if (resultado != dos::escritura::nombre_invalido) return ACCION_SIGUE;
         }
-        if (!pide_nombre(nombre)) return ACCION_SIGUE;
+        if (!pide_nombre(nombre)) return ACCION_SIGUE; // behaviour: pide-nombre
     }
 }
 
 char nuevo(cboton* /*me*/) {
-    abre_paso();
+    abre_paso(); // behaviour: sin-preguntas
     for (int k = 0; k < CELDAS; ++k) {
         if (std::strcmp(arreglo[k].icon, "ninguno") != 0) {
             copia_texto(arreglo[k].icon, "ninguno");
@@ -124,7 +126,7 @@ char nuevo(cboton* /*me*/) {
     }
     marca_guardado();
     std::int16_t salida = 0; // how the field was left: of no interest here
-    copia_texto(nom_arch_open, leer(300, 435, 13, 0, &salida, ""));
+    copia_texto(nom_arch_open, leer(300, 435, 13, 0, &salida, "")); // behaviour: esc-nombre
     return ACCION_DETALLE;
 }
 
@@ -135,6 +137,6 @@ char abrir(cboton* me) {
     if (largo == 0 || nom_arch_open[largo - 1] != '\\') cabe = agrega_texto(nom_arch_open, "\\");
     if (cabe) cabe = agrega_texto(nom_arch_open, me->caption_);
     // A cut path would name some other file; no name at all is the safe reading.
-    if (!cabe) nom_arch_open[0] = '\0';
+    if (!cabe) nom_arch_open[0] = '\0'; // behaviour: sin-cortes
     return ACCION_SALE;
 }

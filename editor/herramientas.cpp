@@ -44,7 +44,7 @@ char cicla(cboton* me, std::int16_t& conta, const tile_variable& v, bool es_quor
     if (es_quor) haymalo = 1;
     copia_texto(me->icon, nombre);
     me->actualizar();
-    ++conta;
+    ++conta; // behaviour: contadores
     return ACCION_SIGUE;
 }
 
@@ -70,7 +70,7 @@ bool icono_de_codigo(std::int16_t codigo, char (&nombre)[20]) {
 
 char click(cboton* me) {
     sigue_trazo();
-    if (malo >= 0 && malo < BOTONES_EDITOR && haymalo != 0) {
+    if (malo >= 0 && malo < BOTONES_EDITOR && haymalo != 0) { // behaviour: un-malo
         copia_texto(arreglo[malo].icon, "");
         arreglo[malo].actualizar();
         arreglo[malo].inttag2 = 0;
@@ -97,7 +97,7 @@ char cerca(cboton* /*me*/) {
 }
 
 char borrador(cboton* /*me*/) {
-    copia_texto(icono, "");
+    copia_texto(icono, ""); // behaviour: un-malo
     tag = 0;
     return ACCION_SIGUE;
 }

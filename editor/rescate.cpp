@@ -33,11 +33,11 @@ void prepara_rescate() {
     agrega_texto(ruta_rescate, "ETAPA_.RES");
     escrito = false;
     static bool registrado = false;
-    if (!registrado) registrado = salida::al_salir(al_salir);
+    if (!registrado) registrado = salida::al_salir(al_salir); // behaviour: rescate
 }
 
 void escribe_rescate() {
-    if (escrito || ruta_rescate[0] == '\0' || !hay_cambios()) return;
+    if (escrito || ruta_rescate[0] == '\0' || !hay_cambios()) return; // behaviour: rescate
     escrito = true;
     etapa e{};
     etapa_de_rejilla(e);

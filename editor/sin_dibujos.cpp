@@ -9,7 +9,7 @@
 
 void avisa_sin_dibujos() {
     dos::find_t hallado;
-    if (dos::_dos_findfirst("*.icc", 0, &hallado) == 0) return;
+    if (dos::_dos_findfirst("*.icc", 0, &hallado) == 0) return; // behaviour: sin-dibujos
     std::fprintf(stderr, "quoredit: no pictures in %s; copy them from %s\n",
                  maquina::carpeta_c().c_str(), QUORREL_PLANTILLA);
 }

@@ -86,8 +86,9 @@ void lee_carpeta(listado& l) {
     const int unidad = std::toupper(static_cast<unsigned char>(nuevaruta[0])) - 'A';
     dos::setdisk(unidad);
     // A folder that cannot be entered (gone since it was listed) lists nothing.
-    if (dos::chdir(nuevaruta) == 0) {
+    if (dos::chdir(nuevaruta) == 0) { // behaviour: carpeta-ida
         dos::find_t f;
+        // behaviour: lista-dialogo
         for (unsigned r = dos::_dos_findfirst("*.*", dos::A_CARPETA, &f);
              r == 0 && l.conta < MAX_ENTRADAS; r = dos::_dos_findnext(&f)) {
             if (f.attrib == dos::A_CARPETA || std::strcmp(extension(f.name), "car") == 0) {
@@ -185,12 +186,13 @@ void abrir(std::int16_t fondo, std::int16_t letra, std::int16_t fondo2, std::int
         setcolor(0);
         std::snprintf(cadena, sizeof cadena, "%3i Archivos Encontrados", l.conta - l.contacarpeta);
         setfillstyle(RELLENO_SOLIDO, 7);
-        bar(cuenta_x1, cuenta_y1, cuenta_x2, cuenta_y2);
+        bar(cuenta_x1, cuenta_y1, cuenta_x2, cuenta_y2); // behaviour: contador-dialogo
         outtextxy_recortado(220, 215, cadena, cuenta_x1, cuenta_y1, cuenta_x2, cuenta_y2);
         // A long path is cut at the entry area's inside edges, which the panel's redraw above
         // has just cleared, so no part of an earlier, longer path stays beside it.
         setcolor(14);
         std::snprintf(cadena, sizeof cadena, "%s\\%s", nuevaruta, pattern);
+        // behaviour: ruta-dialogo
         outtextxy_recortado(20, 53, cadena, PANEL_X + 1, PANEL_Y + 1, PANEL_X + PANEL_ANCHO - 1,
                             PANEL_Y + PANEL_ALTO - 1);
 

@@ -54,7 +54,7 @@ char carpeta(cboton* me) {
     const bool cabe =
         (!separa || agrega_texto(filepath, "\\")) && agrega_texto(filepath, me->caption_);
     // A path that no longer fits in the buffers is not entered: the same folder is listed again.
-    if (cabe) {
+    if (cabe) { // behaviour: sin-cortes
         dos::chdir(filepath);
         if (std::strcmp(me->caption_, "..") == 0) {
             const int unidad = std::toupper(static_cast<unsigned char>(filepath[0])) - 'A';
@@ -79,7 +79,7 @@ void ordenarcad(char** p, int (*apunt)(const char*, const char*), std::int16_t c
                 std::int16_t** tipo) {
     for (int i = 0; i < cuantas; ++i) {
         for (int j = i; j < cuantas; ++j) {
-            if (apunt(p[i], p[j]) != 0 && *tipo[i] != TIPO_CARPETA) {
+            if (apunt(p[i], p[j]) != 0 && *tipo[i] != TIPO_CARPETA) { // behaviour: lista-dialogo
                 std::swap(p[i], p[j]);
                 std::swap(tipo[i], tipo[j]);
             }

@@ -67,6 +67,7 @@ void cboton::dibuja() {
         break; // an unknown look keeps the last colours
     }
 
+    // behaviour: rotulo-subrayado
     if (caption_[0] == '_') { // an engraved rule just above the button
         setcolor(8);
         line(x1, y1 - 3, x2, y1 - 3);
@@ -108,6 +109,7 @@ void cboton::dibuja() {
     // A caption too long for its button is cut at the button's inside edges (the bevel's
     // lines stay whole) rather than written over its neighbours.
     const int borde = inttag == 0 ? 1 : 0;
+    // behaviour: rotulos-caben
     outtextxy_recortado(posx, posy, caption_ + aumento, x1 + borde, y1 + borde, x2 - 1, y2 - 1);
 }
 
@@ -143,6 +145,7 @@ void cboton::inicializar(std::int16_t x, std::int16_t y, std::int16_t ancho_, st
 
 void cboton::inicializar(std::int16_t x, std::int16_t y, std::int16_t ancho_, std::int16_t alto_,
                          const char* texto, const char* icono, accion apunt) {
+    // behaviour: popup-repetido
     funcion = apunt; // a second call only replaces the action
     if (ya == verdadero) return;
     ya = verdadero;
@@ -190,7 +193,7 @@ void cboton::pulsado(std::int16_t est) {
 char cboton::hacer() {
     if (bandera != 0) return ACCION_SALE;
     // A button that was never given an action does nothing rather than jump through null.
-    if (funcion == nullptr) return ACCION_SIGUE;
+    if (funcion == nullptr) return ACCION_SIGUE; // behaviour: boton-sin-accion
     return funcion(this);
 }
 

@@ -20,7 +20,7 @@ void lee_registro(std::FILE* f, reg& imagen) {
             const std::size_t pos = static_cast<std::size_t>(2 * (LADO_ICONO * i + j));
             imagen.matriz[i][j] =
                 pos + 1 < leidos ? static_cast<std::int16_t>(bytes[pos] | (bytes[pos + 1] << 8))
-                                 : TRANSPARENTE;
+                                 : TRANSPARENTE; // behaviour: archivo-corto
         }
     }
 }
@@ -36,7 +36,7 @@ void dibuja_registro(int x, int y, const reg& imagen) {
 // Pictures and fonts are only ever read, so they are opened for reading alone: a picture
 // marked read-only still shows.
 bool lee_icono(const char* archivo, reg& imagen) {
-    std::FILE* f = dos::fopen(archivo, "rb");
+    std::FILE* f = dos::fopen(archivo, "rb"); // behaviour: dibujos-lectura
     if (f == nullptr) return false;
     lee_registro(f, imagen);
     std::fclose(f);
@@ -53,7 +53,7 @@ int despliega_icono(int x, int y, const char* archivo) {
 int glifo_de(unsigned char c) {
     if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
     if (c >= 'A' && c <= 'Z') return c - 64;
-    if (c >= '1' && c <= '9') return c - '1' + 31;
+    if (c >= '1' && c <= '9') return c - '1' + 31; // behaviour: fuente-sin-cero
     switch (c) {
     case 164: // n with tilde
     case 165: // N with tilde
@@ -70,7 +70,7 @@ int glifo_de(unsigned char c) {
 }
 
 std::int16_t decir(std::int16_t x, std::int16_t y, const char* texto, const char* fuente) {
-    std::FILE* f = dos::fopen(fuente, "rb");
+    std::FILE* f = dos::fopen(fuente, "rb"); // behaviour: dibujos-lectura
     if (f == nullptr) return 0;
     // The pen is wider than 16 bits so a very long line runs off the right edge instead of
     // wrapping round onto the left.
@@ -89,7 +89,7 @@ std::int16_t decir(std::int16_t x, std::int16_t y, const char* texto, const char
             lee_registro(f, registro);
             dibuja_registro(pluma, y, registro);
         }
-        pluma += PASO_GLIFO;
+        pluma += PASO_GLIFO; // behaviour: fuente-sin-cero
     }
     std::fclose(f);
     return 1;

@@ -60,12 +60,12 @@ char* leer(std::int16_t x, std::int16_t y, std::int16_t limite, std::int16_t pas
     cuadro_lectura(static_cast<std::int16_t>(x - 3), static_cast<std::int16_t>(y - 3),
                    static_cast<std::int16_t>(x + 10 * limite + 3),
                    static_cast<std::int16_t>(y + 15));
-    copia_texto(cad, texto);
+    copia_texto(cad, texto); // behaviour: campo-nombre
     settextstyle(LETRA_PEQUENA, HORIZONTAL, 4);
     // The caret may stand one cell past the limit: keep both inside the buffer whatever
     // the caller passes.
     if (limite < 0) limite = 0;
-    if (limite > LARGO_CAMPO - 2) limite = LARGO_CAMPO - 2;
+    if (limite > LARGO_CAMPO - 2) limite = LARGO_CAMPO - 2; // behaviour: sin-cortes
     int i = 0;
     for (;;) {
         while (!dos::kbhit()) {
@@ -99,15 +99,15 @@ char* leer(std::int16_t x, std::int16_t y, std::int16_t limite, std::int16_t pas
         } else if (tec == dos::tecla::RETROCESO && i >= 1) {
             --i;
             blanquea(x + ANCHO_CELDA * i, y);
-            cad[i] = ' ';
+            cad[i] = ' '; // behaviour: campo-nombre
         } else if (tec == dos::tecla::ESC) {
-            copia_texto(cad, "#escape");
+            copia_texto(cad, "#escape"); // behaviour: esc-nombre
             return cad;
         } else {
             if (tecl == dos::tecla::IZQUIERDA && i >= 1 && i <= limite) {
                 --i;
                 if (cad[i] == '\0') cad[i] = ' ';
-            } else if (tecl == dos::tecla::DERECHA && i <= limite) {
+            } else if (tecl == dos::tecla::DERECHA && i <= limite) { // behaviour: campo-nombre
                 ++i;
                 if (cad[i] == '\0') cad[i] = ' ';
             }

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-cboton hora ORDEN_GLOBAL(ORDEN_HORA);
+cboton hora ORDEN_GLOBAL(ORDEN_HORA); // behaviour: reloj-oculto
 char la_hora[20] = "";
 dos::time t = {0, 0, 0, 0};
 std::int16_t sec = 0;
@@ -43,7 +43,7 @@ struct forma {
 };
 constexpr forma FORMA_ARREGLO = {true, false, true, true};
 constexpr forma FORMA_PUNTEROS = {false, true, false, false};
-constexpr forma FORMA_PUNTEROS_ESC_ACEPTA = {false, false, false, false};
+constexpr forma FORMA_PUNTEROS_ESC_ACEPTA = {false, false, false, false}; // behaviour: esc-acepta
 
 bool dentro(const cboton& b, int x, int y) {
     return b.coord.x1 < x && x < b.coord.x2 && b.coord.y1 < y && y < b.coord.y2;
@@ -115,7 +115,7 @@ char bucle(Lista boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
         if (dos::kbhit()) {
             const int tecla = dos::getch();
             if (tecla == dos::tecla::ESC) {
-                if (f.esc_sale_programa) salida::termina(salida::ESCAPE);
+                if (f.esc_sale_programa) salida::termina(salida::ESCAPE); // behaviour: esc-sale
                 return ACCION_SALE;
             }
             if (propias != nullptr) entrega_tecla(*propias, tecla, tras_cero);
@@ -164,7 +164,7 @@ char bucle(Lista boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
             ant = -1;
         }
 
-        if (lbutton != 0 || rbutton != 0) {
+        if (lbutton != 0 || rbutton != 0) { // behaviour: boton-sostenido
             lbutton = 0;
             rbutton = 0;
             for (int k = inicio; k <= fin; ++k) {

@@ -111,10 +111,10 @@ std::FILE* abre_creado(const char* file) {
     for (creado& k : creados)
         if (k.nombre[0] == '\0') libre = &k;
     if (libre == nullptr) return nullptr;
-    std::FILE* f = dos::fopen(completa, "wbx");
+    std::FILE* f = dos::fopen(completa, "wbx"); // behaviour: pedazos-propios
     if (f == nullptr) return nullptr;
     static bool al_salir = false;
-    if (!al_salir) al_salir = salida::al_salir(borra_creados);
+    if (!al_salir) al_salir = salida::al_salir(borra_creados); // behaviour: pedazos-propios
     copia_texto(libre->nombre, file);
     copia_texto(libre->completa, completa);
     libre->host = host;
@@ -167,11 +167,11 @@ void salvapedazo(std::int16_t left, std::int16_t top, std::int16_t right, std::i
         bien = escribe_pixeles(f, left, top, right, bottom);
         bien = std::fclose(f) == 0 && bien;
         // A part-written dump (a full disk, a file-size limit) is of no use: it goes.
-        if (!bien) olvida(*busca_creado(file));
+        if (!bien) olvida(*busca_creado(file)); // behaviour: pedazos-propios
     }
     if (!bien) {
         // The screen has not changed meanwhile, so the area can be read again whole.
-        guarda_aparte(left, top, right, bottom, file);
+        guarda_aparte(left, top, right, bottom, file); // behaviour: pedazo-aparte
     }
 }
 
@@ -187,7 +187,7 @@ void restaurapedazo(std::int16_t left, std::int16_t top, std::int16_t right, std
     }
     borrar_raton();
     // A short dump paints what it holds and leaves the rest of the area as it is.
-    bool quedan = true;
+    bool quedan = true; // behaviour: pedazo-aparte
     for (int y = top; y <= bottom && quedan; ++y) {
         for (int x = left; x <= right && quedan; ++x) {
             const int bajo = std::fgetc(f);

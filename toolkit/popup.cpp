@@ -22,7 +22,7 @@ namespace {
 int alto_panel(int num) {
     const int alto = 28 * num;
     const int bajo_ultimo = 25 * num + 6; // one row below the last item's bottom edge
-    return num > 0 && alto < bajo_ultimo ? bajo_ultimo : alto;
+    return num > 0 && alto < bajo_ultimo ? bajo_ultimo : alto; // behaviour: popup-restaura
 }
 
 // Item k's place: at (X+135, Y+10+25k), 120 x 20.
@@ -42,7 +42,7 @@ coordenada zona_de_popup(coordenada coord, cboton* const* popup, int num,
                     static_cast<std::int16_t>(coord.y1 + alto_panel(num))};
     for (int k = 0; k < num; ++k) {
         const cboton& b = *popup[k];
-        const bool puesto = b.ya == verdadero;
+        const bool puesto = b.ya == verdadero; // behaviour: popup-repetido
         const coordenada item = zona_de_boton(puesto ? b.coord : sitio_de_item(coord, k),
                                               puesto ? b.caption_ : captions[k], 1);
         z = {std::min(z.x1, item.x1), std::min(z.y1, item.y1), std::max(z.x2, item.x2),
@@ -60,7 +60,7 @@ char popupmenu(coordenada coord, cboton** popup, std::int16_t num, const char* c
     const int derecha = coord.x1 + 260;
     const int arriba = coord.y1;
     const int abajo = coord.y1 + alto_panel(num);
-    const coordenada zona = zona_de_popup(coord, popup, num, captions);
+    const coordenada zona = zona_de_popup(coord, popup, num, captions); // behaviour: popup-restaura
 
     borrar_raton();
     ++conta;
@@ -100,7 +100,8 @@ std::int16_t menu2(const coordenada* puntos, std::int16_t cuantos, std::int16_t 
     std::uint8_t lbutton = 0, rbutton = 0;
     std::int16_t x = 0, y = 0;
     for (;;) {
-        if (dos::kbhit() && dos::getch() == dos::tecla::ESC) salida::termina(salida::ESCAPE);
+        if (dos::kbhit() && dos::getch() == dos::tecla::ESC)
+            salida::termina(salida::ESCAPE); // behaviour: esc-sale
         sacar_raton();
         GET_MOUSE_BUTTON(lbutton, rbutton, x, y);
         // Written over the last text in place: a shorter one leaves the longer one's tail.

@@ -245,6 +245,7 @@ unsigned char caracter_glifo(int g) {
 
 std::string lee_png(const std::string& ruta, reg& icono) {
     png::imagen img;
+    // behaviour: png-medido
     if (std::string error = png::lee(ruta, img, LADO_ICONO, LADO_ICONO); !error.empty())
         return error;
     for (int y = 0; y < LADO_ICONO; ++y)
