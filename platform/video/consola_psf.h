@@ -16,7 +16,8 @@ using fuente_consola = std::array<std::uint8_t, 256 * ALTO_CARACTER>; // row byt
 std::string carga_fuente_consola(fuente_consola& glifos);
 
 // The font file's bytes, unpacked, and its name for messages; empty on success. Natively it
-// is read through zlib (consola_gz.cpp); the page carries it unpacked (backends/web/consola_web.cpp).
+// is read through zlib (consola_gz.cpp); the page carries it unpacked
+// (backends/web/consola_web.cpp).
 std::string lee_fuente_consola(std::vector<std::uint8_t>& bytes, std::string& ruta);
 
 } // namespace maquina
