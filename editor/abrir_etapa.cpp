@@ -1,11 +1,12 @@
 // The open tool: a stage file picked in the file dialog is read into mietapa and every grid
-// cell takes the code and picture of its entry.
+// cell takes the code of its entry and that code's picture.
 #include "editor/abrir_etapa.h"
 
 #include "editor/cambios.h"
 #include "editor/deshacer.h"
 #include "editor/globales.h"
 #include "editor/herramientas.h"
+#include "editor/rescate.h"
 #include "filedialog/abrir.h"
 #include "platform/disk/disco.h"
 #include "platform/core/texto.h"
@@ -31,20 +32,25 @@ bool lee_etapa(const char* nombre) {
 } // namespace
 
 char abrir_etapa(cboton* /*me*/) {
-    copia_texto(nom_arch_open, "etapa0.001"); // behaviour: esc-dialogo
-    // A file picked in the dialog sets nom_arch_open to its full path; Esc leaves the default.
-    abrir(0, 10, 4, 14, camino, "etapa?.*");
-    if (!lee_etapa(nom_arch_open)) return ACCION_SIGUE;
-    abre_paso();
-    for (int k = 0; k < CELDAS; ++k) {
-        const std::int16_t codigo = mietapa.matriz[k % FILAS][k / FILAS];
-        char cadena[20];
-        if (icono_de_codigo(codigo, cadena)) {
-            arreglo[k].inttag2 = codigo;
-            copia_texto(arreglo[k].icon, cadena);
-        }
-        arreglo[k].actualizar();
+    // Only a file picked and read names the stage: Esc, or a file that cannot be read, leaves
+    // the grid, the name and the title as they were.
+    char antes[sizeof nom_arch_open];
+    copia_texto(antes, nom_arch_open);
+    nom_arch_open[0] = '\0';
+    abrir(0, 10, 4, 14, camino, PATRON_ETAPAS);
+    if (nom_arch_open[0] == '\0' || !lee_etapa(nom_arch_open)) {
+        copia_texto(nom_arch_open, antes);
+        return ACCION_SIGUE;
     }
+    if (hay_cambios()) {
+        etapa vieja;
+        etapa_de_rejilla(vieja);
+        rescata_reemplazada(vieja);
+    }
+    abre_paso();
+    // Every code is kept as read, one outside the table too, so saving gives the file back.
+    for (int k = 0; k < CELDAS; ++k)
+        pon_codigo(arreglo[k], mietapa.matriz[k % FILAS][k / FILAS]);
     cierra_paso();
     marca_guardado();
     return ACCION_SIGUE;

@@ -13,6 +13,7 @@
 #include "platform/core/texto.h"
 #include "toolkit/directorio.h"
 #include "toolkit/menu.h"
+#include "toolkit/pedazo.h"
 
 #include <cstdio>
 #include <cstring>
@@ -105,10 +106,23 @@ void dispone_pantalla() {
     marca_guardado(); // the empty grid is where the painting starts
 }
 
+void limpia_dialogo() {
+    static int vistos = 0;
+    if (pedazos_perdidos == vistos) return;
+    vistos = pedazos_perdidos;
+    panel.actualizar();
+    pone_titulo();
+    for (const herramienta& h : BARRA)
+        arreglo[h.slot].actualizar();
+    for (int k = 0; k < CELDAS; ++k)
+        arreglo[k].actualizar();
+}
+
 void bucle_principal() {
     char resp;
     do {
         resp = menu(arreglo, 0, ULTIMO_SLOT_MENU, 7, 1, 15, PROPIAS_EDITOR);
+        limpia_dialogo();
         refresca_titulo(); // every click comes back here: painting, saving, naming, opening
     } while (resp != ACCION_SALE);
 }

@@ -4,7 +4,10 @@
 
 #include "editor/cambios.h"
 #include "editor/deshacer.h"
+#include "editor/editor.h"
 #include "editor/globales.h"
+#include "editor/herramientas.h"
+#include "editor/rescate.h"
 #include "platform/disk/disco.h"
 #include "platform/core/texto.h"
 #include "toolkit/lectura.h"
@@ -58,6 +61,7 @@ constexpr motivo MOTIVOS[] = {
 void avisa(const char* linea1, const char* linea2) {
     // behaviour: esc-acepta
     message_esc_acepta(170, 190, 295, 120, linea1, linea2, "Quorrel Editor", 0);
+    limpia_dialogo();
 }
 
 void avisa_fallo(dos::escritura resultado) {
@@ -67,13 +71,19 @@ void avisa_fallo(dos::escritura resultado) {
     avisa("No se pudo guardar:", elegido->linea2);
 }
 
-// The name field in the panel, as a new stage opens it; false on Esc.
+// The name field in the panel; false on Esc. Only a name the open tool lists is taken (or no
+// name at all): a stage saved under any other could never be opened again from the editor.
 bool pide_nombre(char (&nombre)[sizeof nom_arch_open]) {
-    std::int16_t salida = 0; // how the field was left: of no interest here
-    const char* texto = leer(300, 435, 13, 0, &salida, "");
-    if (std::strcmp(texto, "#escape") == 0) return false;
-    copia_texto(nombre, texto);
-    return true;
+    for (;;) {
+        std::int16_t salida = 0; // how the field was left: of no interest here
+        const char* texto = leer(300, 435, 13, 0, &salida, "");
+        if (std::strcmp(texto, "#escape") == 0) return false;
+        if (texto[0] == '\0' || dos::patron_incluye(PATRON_ETAPAS, texto)) {
+            copia_texto(nombre, texto);
+            return true;
+        }
+        avisa("Una etapa se llama ETAPA?.*", "por ejemplo, ETAPA1.001");
+    }
 }
 
 } // namespace
@@ -111,22 +121,27 @@ char guarda(cboton* /*me*/) {
 }
 
 char nuevo(cboton* /*me*/) {
+    etapa vieja;
+    etapa_de_rejilla(vieja);
+    const bool sin_guardar = hay_cambios();
     abre_paso(); // behaviour: sin-preguntas
     for (int k = 0; k < CELDAS; ++k) {
-        if (std::strcmp(arreglo[k].icon, "ninguno") != 0) {
-            copia_texto(arreglo[k].icon, "ninguno");
-            arreglo[k].inttag2 = 0;
-            arreglo[k].actualizar();
-        }
+        if (std::strcmp(arreglo[k].icon, "ninguno") != 0) pon_codigo(arreglo[k], 0);
+    }
+    // Esc in the name field takes the new stage back: the grid as it was, no step, no name.
+    char nombre[sizeof nom_arch_open];
+    if (!pide_nombre(nombre)) {
+        anula_paso();
+        return ACCION_DETALLE;
     }
     cierra_paso();
+    if (sin_guardar) rescata_reemplazada(vieja);
     for (auto& fila : mietapa.matriz) {
         for (std::int16_t& entrada : fila)
             entrada = 0;
     }
+    copia_texto(nom_arch_open, nombre);
     marca_guardado();
-    std::int16_t salida = 0; // how the field was left: of no interest here
-    copia_texto(nom_arch_open, leer(300, 435, 13, 0, &salida, "")); // behaviour: esc-nombre
     return ACCION_DETALLE;
 }
 

@@ -38,8 +38,12 @@ void etapa_de_bytes(const unsigned char* bytes, std::size_t largo, etapa& e);
 // The grid's codes as a stage record: cell k holds row k mod 13, column k div 13.
 void etapa_de_rejilla(etapa& e);
 
+// The names of stages: those the open tool lists.
+constexpr const char* PATRON_ETAPAS = "etapa?.*";
+
 // Saves the grid to nom_arch_open; "z". When the stage has no name or one DOS cannot hold,
 // asks for one in the panel (Esc there saves nothing and keeps the old name).
 char guarda(cboton* me);
-char nuevo(cboton* me); // clears the grid and the record, reads the new name; "d"
+// Clears the grid and the record and reads the new name; Esc there takes it all back. "d"
+char nuevo(cboton* me);
 char abrir(cboton* me); // file picked in the file dialog: nom_arch_open = tag\caption; "s"

@@ -7,7 +7,5 @@ cboton panel ORDEN_GLOBAL(ORDEN_PANEL);
 char camino[LARGO_RUTA] = "";
 char icono[20] = "";
 std::int16_t tag = 0;
-std::int16_t malo = -1;
-std::int16_t haymalo = 0;
 char nom_arch_open[100] = "";
 etapa mietapa = {};

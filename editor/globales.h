@@ -15,7 +15,5 @@ extern cboton panel;                   // the bottom panel
 extern char camino[LARGO_RUTA];        // the working folder, ending in one backslash
 extern char icono[20];                 // the brush's icon file
 extern std::int16_t tag;               // the brush's tile code
-extern std::int16_t malo;              // slot of the last creature placed, -1 before the first
-extern std::int16_t haymalo;    // 1 while the creature is the brush (and the eraser after it)
-extern char nom_arch_open[100]; // the current stage file
-extern etapa mietapa;           // the stage record
+extern char nom_arch_open[100];        // the current stage file
+extern etapa mietapa;                  // the stage record

@@ -23,6 +23,24 @@ void al_salir() {
     escribe_rescate();
 }
 
+// Writes the stage to `ruta` by the safe whole-file write and says on standard error where it
+// went, or why it could not be written there.
+bool escribe_copia(const char* ruta, const etapa& e) {
+    unsigned char bytes[BYTES_ETAPA];
+    bytes_de_etapa(e, bytes);
+    const dos::escritura resultado = dos::reemplaza_archivo(ruta, bytes, sizeof bytes);
+    char completa[dos::LARGO_COMPLETA];
+    std::string host;
+    const std::string donde = dos::ruta_completa(ruta, completa, host) ? host : std::string(ruta);
+    if (resultado == dos::escritura::bien) {
+        std::fprintf(stderr, "Quorrel Editor: the unsaved painting is kept in %s\n", donde.c_str());
+        return true;
+    }
+    std::fprintf(stderr, "Quorrel Editor: the unsaved painting could not be kept in %s (%s)\n",
+                 donde.c_str(), dos::motivo(resultado));
+    return false;
+}
+
 } // namespace
 
 void prepara_rescate() {
@@ -41,17 +59,29 @@ void escribe_rescate() {
     escrito = true;
     etapa e{};
     etapa_de_rejilla(e);
-    unsigned char bytes[BYTES_ETAPA];
-    bytes_de_etapa(e, bytes);
-    const dos::escritura resultado = dos::reemplaza_archivo(ruta_rescate, bytes, sizeof bytes);
-    char completa[dos::LARGO_COMPLETA];
-    std::string host;
-    const std::string donde =
-        dos::ruta_completa(ruta_rescate, completa, host) ? host : std::string(ruta_rescate);
-    if (resultado == dos::escritura::bien) {
-        std::fprintf(stderr, "Quorrel Editor: the unsaved painting is kept in %s\n", donde.c_str());
+    escribe_copia(ruta_rescate, e);
+}
+
+void rescata_reemplazada(const etapa& e) {
+    if (ruta_rescate[0] == '\0') return;
+    // ETAPA_.001, ETAPA_.002, ...: names the open tool lists, beside the copy made at the end.
+    // The name is taken by creating the file, so no file already there is ever replaced;
+    // the safe write then fills it.
+    const int carpeta_y_base = static_cast<int>(std::strlen(ruta_rescate)) - 3; // up to "RES"
+    char ruta[sizeof ruta_rescate];
+    for (int n = 1; n <= 999; ++n) {
+        std::snprintf(ruta, sizeof ruta, "%.*s%03d", carpeta_y_base, ruta_rescate, n);
+        std::FILE* nuevo = dos::fopen(ruta, "wbx");
+        if (nuevo == nullptr) {
+            dos::find_t hallado;
+            if (dos::_dos_findfirst(ruta, dos::A_CARPETA, &hallado) == 0) continue; // taken
+            escribe_copia(ruta, e); // the folder takes no new file: this says why
+            return;
+        }
+        std::fclose(nuevo);
+        if (!escribe_copia(ruta, e)) dos::unlink(ruta);
         return;
     }
-    std::fprintf(stderr, "Quorrel Editor: the unsaved painting could not be kept in %s (%s)\n",
-                 donde.c_str(), dos::motivo(resultado));
+    std::fprintf(stderr, "Quorrel Editor: the unsaved painting could not be kept (no free name "
+                         "ETAPA_.001 to ETAPA_.999)\n");
 }

@@ -51,17 +51,14 @@ const tipo_entrada tipos[TIPO_CARPETA + 1] = {
     {"fcc.icc", abrir}, {"file.icc", abrir}, {"folder2.icc", carpeta},
 };
 
-// The text after the first "." of the name; a name without one has the extension "car".
-const char* extension(const char* nombre) {
+// A file's type by the text after the first "." of its name; a name without one is a file
+// like any other (folders are told by their attribute alone).
+std::int16_t tipo_de_archivo(const char* nombre) {
     const char* punto = std::strchr(nombre, '.');
-    return punto == nullptr ? "car" : punto + 1;
-}
-
-std::int16_t tipo_de_archivo(const char* ext) {
     const char* const conocidas[] = {"EXE", "CPP", "C", "ICC", "FCC"};
-    for (std::int16_t k = 0; k < 5; ++k)
-        if (std::strcmp(ext, conocidas[k]) == 0) return k;
-    return std::strcmp(ext, "car") == 0 ? TIPO_CARPETA : 5;
+    for (std::int16_t k = 0; k < 5 && punto != nullptr; ++k)
+        if (std::strcmp(punto + 1, conocidas[k]) == 0) return k;
+    return 5;
 }
 
 // The entries of one scan of a folder.
@@ -91,14 +88,14 @@ void lee_carpeta(listado& l) {
         // behaviour: lista-dialogo
         for (unsigned r = dos::_dos_findfirst("*.*", dos::A_CARPETA, &f);
              r == 0 && l.conta < MAX_ENTRADAS; r = dos::_dos_findnext(&f)) {
-            if (f.attrib == dos::A_CARPETA || std::strcmp(extension(f.name), "car") == 0) {
+            if (f.attrib == dos::A_CARPETA) {
                 l.toma(f.name, TIPO_CARPETA);
                 ++l.contacarpeta;
             }
         }
         for (unsigned r = dos::_dos_findfirst(filepath, dos::A_CARPETA, &f);
              r == 0 && l.conta < MAX_ENTRADAS; r = dos::_dos_findnext(&f)) {
-            if (f.attrib != dos::A_CARPETA) l.toma(f.name, tipo_de_archivo(extension(f.name)));
+            if (f.attrib != dos::A_CARPETA) l.toma(f.name, tipo_de_archivo(f.name));
         }
     }
     for (int k = 0; k < MAX_ENTRADAS; ++k) {

@@ -1,12 +1,11 @@
-// A stage file as the open tool reads it (the dialog left with Esc opens etapa0.001): every
-// cell takes the code its two bytes hold when that code has a picture and keeps its own
-// otherwise, and the stage saved again is exactly those codes.
+// A stage file as the open tool reads it (the dialog's one entry, ETAPA0.001, picked): every
+// cell takes the code its two bytes hold, one without a picture too, and the stage saved
+// again is exactly those codes.
 #include "comun.h"
 #include "editor/abrir_etapa.h"
 #include "editor/editor.h"
 #include "editor/etapa.h"
 #include "editor/globales.h"
-#include "editor/herramientas.h"
 #include "platform/core/texto.h"
 
 #include <cstring>
@@ -14,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
     const std::filesystem::path& c = fuzz::carpeta_propia();
     fuzz::escribe(c / "ETAPA0.001", datos, largo);
-    fuzz::arranca(c, "key esc\n");
+    fuzz::arranca(c, "click 70 75\n");
     dispone_rejilla();
     for (int k = 0; k < CELDAS; ++k) {
         copia_texto(arreglo[k].icon, "ninguno");
@@ -30,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
         const unsigned bajo = pos < largo ? datos[pos] : 0,
                        alto = pos + 1 < largo ? datos[pos + 1] : 0;
         const auto codigo = static_cast<std::int16_t>(bajo | (alto << 8));
-        char nombre[20];
-        esperada.matriz[k / COLUMNAS][k % COLUMNAS] = icono_de_codigo(codigo, nombre) ? codigo : 0;
+        esperada.matriz[k / COLUMNAS][k % COLUMNAS] = codigo;
     }
     for (int k = 0; k < CELDAS; ++k)
         fuzz::exige(arreglo[k].inttag2 == esperada.matriz[k % FILAS][k / FILAS],

@@ -167,12 +167,12 @@ TEST_F(Deshacer, StepsUndoneAndRedoneInWholeRuns) {
          {{{26, HOJAS}}, {}},
          "PRUEBA.001",
          {}},
-        {"the eraser after the creature",
+        {"the eraser after the creature erases only its own cells",
          HOJAS_T + pinta(1) + pinta(2) + QUOR_T + pinta(5) + BORRADOR_T + pinta(2) + FOTO + DESHAZ +
              FOTO + pinta(1) + FOTO,
-         {{{1, HOJAS}}, {{1, HOJAS}, {2, HOJAS}, {5, QUOR}}, {{2, HOJAS}}},
+         {{{1, HOJAS}, {5, QUOR}}, {{1, HOJAS}, {2, HOJAS}, {5, QUOR}}, {{2, HOJAS}, {5, QUOR}}},
          "PRUEBA.001",
-         {{2, 1}}},
+         {{2, 1}, {5, 21}}},
         {"undo of a new stage: the grid comes back, the new name stays",
          HOJAS_T + pinta(0) + pinta(1) + NUEVO_T + "type SEGUNDA.001\nkey enter\n" + FOTO + DESHAZ +
              FOTO,
@@ -181,7 +181,7 @@ TEST_F(Deshacer, StepsUndoneAndRedoneInWholeRuns) {
          {{0, 1}, {1, 1}},
          1},
         {"undo of opening a stage",
-         HOJAS_T + pinta(3) + pinta(7) + ABRE_T + "key esc\n" + FOTO + DESHAZ + FOTO + REHAZ +
+         HOJAS_T + pinta(3) + pinta(7) + ABRE_T + "click 70 75\n" + FOTO + DESHAZ + FOTO + REHAZ +
              FOTO + DESHAZ,
          {{{7, HOJAS}, {8, QUOR}}, {{3, HOJAS}, {7, HOJAS}}, {{7, HOJAS}, {8, QUOR}}},
          "ETAPA0.001",
@@ -219,7 +219,7 @@ TEST_F(Deshacer, StepsUndoneAndRedoneInWholeRuns) {
         {"Ctrl+Z in the file dialog undoes nothing",
          HOJAS_T + pinta(0) + ABRE_T + DESHAZ + "key esc\n" + FOTO + DESHAZ + FOTO,
          {{{0, HOJAS}}, {}},
-         "ETAPA0.001",
+         "PRUEBA.001",
          {}},
     };
     for (const caso_deshacer& caso : casos) {
@@ -277,8 +277,6 @@ TEST_F(Deshacer, UndoAndRedoRedrawOnlyTheCellsThatChange) {
         arreglo[k].inttag2 = 0;
         arreglo[k].actualizar();
     }
-    malo = -1;
-    haymalo = 0;
     hojas(&arreglo[260]);
     click(&arreglo[14]);
     cierra_paso();
@@ -317,8 +315,6 @@ TEST_F(Deshacer, TheUnsavedMarkFollowsUndoAndRedo) {
         copia_texto(arreglo[k].icon, "ninguno");
         arreglo[k].inttag2 = 0;
     }
-    malo = -1;
-    haymalo = 0;
     copia_texto(nom_arch_open, "etapa1.001");
     auto marcado = [] { return prueba::titulo().rfind('*', 0) == 0; };
     auto paso_de_pintura = [](int slot) {

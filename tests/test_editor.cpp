@@ -79,8 +79,6 @@ TEST(Numeros, GlobalButtonsAreNumberedInTheirFixedOrder) {
 }
 
 TEST(Inicio, GlobalsStartAsTheEditorExpects) {
-    EXPECT_EQ(malo, -1);
-    EXPECT_EQ(haymalo, 0);
     EXPECT_EQ(tag, 0);
     EXPECT_STREQ(nom_arch_open, "");
     EXPECT_STREQ(camino, "");

@@ -4,10 +4,12 @@
 
 #include "ayuda.h"
 #include "editor/editor.h"
+#include "editor/deshacer.h"
 #include "editor/globales.h"
 #include "platform/core/texto.h"
 
 #include <cstdio>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -43,8 +45,6 @@ class Herramientas : public ::testing::Test {
         }
         copia_texto(icono, "ninguno");
         tag = 0;
-        malo = -1;
-        haymalo = 0;
     }
 
     static int pixel_de_celda(int k) {
@@ -82,12 +82,11 @@ struct ciclo {
     int slot; // the tool's own button
     int variantes;
     int base;
-    bool criatura;
 };
 
 const ciclo CICLOS[] = {
-    {metal, 261, 8, 1, false}, {tabique, 262, 8, 9, false}, {agua, 264, 2, 18, false},
-    {quor, 265, 12, 20, true}, {cosas, 266, 4, 32, false},
+    {metal, 261, 8, 1},  {tabique, 262, 8, 9}, {agua, 264, 2, 18},
+    {quor, 265, 12, 20}, {cosas, 266, 4, 32},
 };
 
 // Whatever a counter holds, the tool steps through its variants one by one, wraps after the
@@ -97,7 +96,6 @@ TEST_F(Herramientas, CyclingToolsStepThroughTheirVariants) {
         SCOPED_TRACE(c.base);
         int anterior = -1;
         for (int i = 0; i <= c.variantes; ++i) {
-            haymalo = c.criatura ? 0 : 1;
             EXPECT_EQ(c.funcion(&arreglo[c.slot]), 'z');
             ASSERT_GT(tag, c.base);
             ASSERT_LE(tag, c.base + c.variantes);
@@ -107,7 +105,6 @@ TEST_F(Herramientas, CyclingToolsStepThroughTheirVariants) {
             anterior = tag;
             EXPECT_STREQ(icono, ICONO_DE_CODIGO[tag]);
             EXPECT_STREQ(arreglo[c.slot].icon, ICONO_DE_CODIGO[tag]);
-            EXPECT_EQ(haymalo, c.criatura ? 1 : 0);
         }
     }
 }
@@ -144,36 +141,34 @@ struct caso_fijo {
     accion funcion;
     const char* icono;
     std::int16_t tag;
-    bool deja_criatura; // leaves haymalo as it was
 };
 
+// The eraser's brush is the very empty cell a fresh grid holds.
 TEST_F(Herramientas, FixedToolsChooseTheirBrush) {
     const caso_fijo casos[] = {
-        {hojas, "hojas.icc", 1, false},
-        {cerca, "cerca.icc", 18, false},
-        {borrador, "", 0, true},
+        {hojas, "hojas.icc", 1},
+        {cerca, "cerca.icc", 18},
+        {borrador, "ninguno", 0},
     };
     for (const caso_fijo& caso : casos) {
-        for (std::int16_t antes : {0, 1}) {
-            SCOPED_TRACE(testing::Message() << caso.icono << " haymalo " << antes);
-            haymalo = antes;
-            tag = 99;
-            const std::string icono_boton = arreglo[260].icon;
-            EXPECT_EQ(caso.funcion(&arreglo[260]), 'z');
-            EXPECT_STREQ(icono, caso.icono);
-            EXPECT_EQ(tag, caso.tag);
-            EXPECT_EQ(haymalo, caso.deja_criatura ? antes : 0);
-            EXPECT_EQ(arreglo[260].icon, icono_boton);
-        }
+        SCOPED_TRACE(caso.icono);
+        tag = 99;
+        const std::string icono_boton = arreglo[260].icon;
+        EXPECT_EQ(caso.funcion(&arreglo[260]), 'z');
+        EXPECT_STREQ(icono, caso.icono);
+        EXPECT_EQ(tag, caso.tag);
+        EXPECT_EQ(arreglo[260].icon, icono_boton);
     }
 }
 
-// Painting, as a sequence of tool and cell clicks, then what some cells hold.
-enum class celda { ninguno, vacia, hojas, criatura };
+// Painting, as a sequence of tool and cell clicks (each one a stroke of its own), then what
+// some cells hold.
+enum class celda { ninguno, hojas, criatura };
 
 struct paso {
-    accion herramienta; // null: click cell `k`
+    accion herramienta; // null: click cell `k`, or put code `codigo` there as opening does
     int k;
+    std::int16_t codigo;
 };
 struct espera_celda {
     int k;
@@ -183,56 +178,66 @@ struct caso_pintura {
     const char* nombre;
     std::vector<paso> pasos;
     std::vector<espera_celda> celdas;
-    std::int16_t malo, haymalo;
 };
 
 paso H(accion f) {
-    return {f, -1};
+    return {f, -1, -1};
 }
 paso C(int k) {
-    return {nullptr, k};
+    return {nullptr, k, -1};
+}
+paso P(int k, std::int16_t codigo) {
+    return {nullptr, k, codigo};
+}
+
+// How many cells of the grid hold a creature.
+int criaturas() {
+    int n = 0;
+    for (int k = 0; k < CELDAS; ++k)
+        n += arreglo[k].inttag2 >= 21 && arreglo[k].inttag2 <= 32;
+    return n;
 }
 
 TEST_F(Herramientas, PaintingAndTheCreatureRule) {
     const caso_pintura casos[] = {
-        {"before any tool", {C(5)}, {{5, celda::ninguno}}, -1, 0},
-        {"leaves", {H(hojas), C(3), C(4)}, {{3, celda::hojas}, {4, celda::hojas}}, -1, 0},
-        {"a second creature clears the first",
+        {"before any tool", {C(5)}, {{5, celda::ninguno}}},
+        {"leaves", {H(hojas), C(3), C(4)}, {{3, celda::hojas}, {4, celda::hojas}}},
+        {"a second creature takes the first one's place",
          {H(quor), C(3), C(7)},
-         {{3, celda::vacia}, {7, celda::criatura}},
-         7,
-         1},
-        {"the same cell twice keeps it", {H(quor), C(3), C(3)}, {{3, celda::criatura}}, 3, 1},
-        {"painting over the creature keeps malo",
+         {{3, celda::ninguno}, {7, celda::criatura}}},
+        {"the same cell twice keeps it", {H(quor), C(3), C(3)}, {{3, celda::criatura}}},
+        {"painting over the creature",
          {H(quor), C(3), H(hojas), C(3), C(4)},
-         {{3, celda::hojas}, {4, celda::hojas}},
-         3,
-         0},
-        {"the next creature clears malo whatever it holds",
+         {{3, celda::hojas}, {4, celda::hojas}}},
+        {"the next creature leaves a tile painted where the last one was",
          {H(quor), C(3), H(hojas), C(3), H(quor), C(9)},
-         {{3, celda::vacia}, {9, celda::criatura}},
-         9,
-         1},
-        {"the eraser after the creature moves malo",
+         {{3, celda::hojas}, {9, celda::criatura}}},
+        {"a creature that came with the grid goes when one is placed",
+         {P(50, 25), P(51, 1), H(quor), C(9)},
+         {{50, celda::ninguno}, {51, celda::hojas}, {9, celda::criatura}}},
+        {"several creatures that came with the grid all go",
+         {P(50, 25), P(100, 32), P(0, 21), H(quor), C(9)},
+         {{50, celda::ninguno}, {100, celda::ninguno}, {0, celda::ninguno}, {9, celda::criatura}}},
+        {"the eraser after the creature erases only its own cells",
          {H(quor), C(3), H(borrador), C(4), C(5)},
-         {{3, celda::vacia}, {4, celda::vacia}, {5, celda::vacia}},
-         5,
-         1},
-        {"the eraser alone", {H(hojas), C(8), H(borrador), C(8)}, {{8, celda::vacia}}, -1, 0},
+         {{3, celda::criatura}, {4, celda::ninguno}, {5, celda::ninguno}}},
+        {"the eraser alone", {H(hojas), C(8), H(borrador), C(8)}, {{8, celda::ninguno}}},
         {"last cell of the grid",
          {H(quor), C(0), C(259)},
-         {{0, celda::vacia}, {259, celda::criatura}},
-         259,
-         1},
+         {{0, celda::ninguno}, {259, celda::criatura}}},
     };
     for (const caso_pintura& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         arranca("");
+        int pintadas = 0; // cells the case paints or puts a code in
         for (const paso& p : caso.pasos) {
             if (p.herramienta != nullptr) {
                 p.herramienta(&arreglo[265]);
+            } else if (p.codigo >= 0) {
+                pon_codigo(arreglo[p.k], p.codigo);
             } else {
                 EXPECT_EQ(click(&arreglo[p.k]), 'z');
+                cierra_paso();
             }
         }
         for (const espera_celda& e : caso.celdas) {
@@ -244,17 +249,14 @@ TEST_F(Herramientas, PaintingAndTheCreatureRule) {
                 EXPECT_STREQ(b.icon, "ninguno");
                 EXPECT_EQ(pixel_de_celda(e.k), 0);
                 break;
-            case celda::vacia:
-                EXPECT_EQ(b.inttag2, 0);
-                EXPECT_STREQ(b.icon, "");
-                EXPECT_EQ(pixel_de_celda(e.k), 0);
-                break;
             case celda::hojas:
+                ++pintadas;
                 EXPECT_EQ(b.inttag2, 1);
                 EXPECT_STREQ(b.icon, "hojas.icc");
                 EXPECT_EQ(pixel_de_celda(e.k), COLOR_HOJAS);
                 break;
             case celda::criatura: {
+                ++pintadas;
                 EXPECT_GE(b.inttag2, 21);
                 EXPECT_LE(b.inttag2, 32);
                 if (b.inttag2 >= 21 && b.inttag2 <= 32) {
@@ -265,8 +267,12 @@ TEST_F(Herramientas, PaintingAndTheCreatureRule) {
             }
             }
         }
-        EXPECT_EQ(malo, caso.malo);
-        EXPECT_EQ(haymalo, caso.haymalo);
+        // No cell but those listed holds anything.
+        int no_vacias = 0;
+        for (int k = 0; k < CELDAS; ++k)
+            no_vacias += arreglo[k].inttag2 != 0;
+        EXPECT_EQ(no_vacias, pintadas);
+        EXPECT_LE(criaturas(), 1);
         // Painting never touches the stage record.
         for (const auto& fila : mietapa.matriz)
             for (std::int16_t codigo : fila)
@@ -290,8 +296,69 @@ TEST_F(Herramientas, DraggingPaintsTheCellsPassedOver) {
         }
         EXPECT_NE(arreglo[27].inttag2, 0); // (70, 40): column 2, row 1
         EXPECT_EQ(arreglo[1].inttag2, 0);
-        EXPECT_EQ(malo, criatura ? 27 : -1);
+        EXPECT_EQ(criaturas(), criatura ? 1 : 0);
         EXPECT_EQ(pixel_de_celda(27), criatura ? COLOR_QUOR : COLOR_HOJAS);
+    }
+}
+
+// The pointer is read once a pass of the event loop, so a quick drag jumps over cells: every
+// cell on the straight line between two readings is painted, in the same stroke; the
+// creature lands on the last cell only.
+TEST_F(Herramientas, AQuickDragPaintsEveryCellItCrosses) {
+    // Pressed at the first point, read at each of the others, let go at the last.
+    auto arrastre = [](const std::vector<ayuda::punto>& puntos) {
+        std::string g;
+        for (const auto& [x, y] : puntos)
+            g += "move " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+                 (g.empty() ? "press\n" : "");
+        return g + "release\nmove 300 430\nwait 5\nkey esc";
+    };
+    // Cell centres: column c at x 18 + 32 c, row r at y 18 + 32 r.
+    std::vector<ayuda::punto> a_96_pixeles; // columns 0, 3, ..., 18, then 19, of row 0
+    for (int x = 18; x <= 594; x += 96)
+        a_96_pixeles.push_back({x, 18});
+    a_96_pixeles.push_back({626, 18});
+    std::set<int> fila_0, columna_4, diagonal;
+    for (int c = 0; c < 20; ++c)
+        fila_0.insert(13 * c);
+    for (int r = 0; r < 13; ++r)
+        columna_4.insert(13 * 4 + r);
+    for (int i = 0; i <= 12; ++i)
+        diagonal.insert(13 * i + i);
+    std::set<int> linea; // row 0 to row 3 over the 20 columns: the nearest row in each
+    for (int c = 0; c < 20; ++c)
+        linea.insert(13 * c + (6 * c + 19) / 38);
+    const struct {
+        const char* nombre;
+        std::vector<ayuda::punto> puntos;
+        accion herramienta;
+        std::set<int> pintadas;
+    } casos[] = {
+        {"96 pixels a reading along row 0", a_96_pixeles, hojas, fila_0},
+        {"back along the row, 5 cells a reading",
+         {{626, 18}, {466, 18}, {306, 18}, {146, 18}, {18, 18}},
+         hojas,
+         fila_0},
+        {"down a column in two readings", {{146, 18}, {146, 178}, {146, 402}}, hojas, columna_4},
+        {"a diagonal, 3 cells a reading",
+         {{18, 18}, {114, 114}, {210, 210}, {306, 306}, {402, 402}},
+         hojas,
+         diagonal},
+        {"a line that is not a diagonal: one cell of each column",
+         {{18, 18}, {626, 114}},
+         hojas,
+         linea},
+        {"the creature lands on the last cell", a_96_pixeles, quor, {13 * 19}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        arranca(arrastre(c.puntos));
+        c.herramienta(&arreglo[265]);
+        bucle_principal();
+        std::set<int> pintadas;
+        for (int k = 0; k < CELDAS; ++k)
+            if (arreglo[k].inttag2 != 0) pintadas.insert(k);
+        EXPECT_EQ(pintadas, c.pintadas);
     }
 }
 

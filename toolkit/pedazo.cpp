@@ -155,6 +155,8 @@ void guarda_aparte(int left, int top, int right, int bottom, const char* file) {
 
 } // namespace
 
+int pedazos_perdidos = 0;
+
 void salvapedazo(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
                  const char* file) {
     // Saving again under a name keeps only the new dump.
@@ -183,7 +185,8 @@ void restaurapedazo(std::int16_t left, std::int16_t top, std::int16_t right, std
         f = dos::fopen(c->completa, "rb");
     }
     if (f == nullptr) {
-        return; // nothing to paint: the screen stays as it is
+        ++pedazos_perdidos; // nothing to paint: the screen stays as it is
+        return;
     }
     borrar_raton();
     // A short dump paints what it holds and leaves the rest of the area as it is.
@@ -200,6 +203,7 @@ void restaurapedazo(std::int16_t left, std::int16_t top, std::int16_t right, std
     }
     sacar_raton();
     std::fclose(f);
+    if (!quedan) ++pedazos_perdidos;
 }
 
 void borra_pedazo(const char* file) {

@@ -7,6 +7,7 @@
 #include "platform/video/graficos.h"
 #include "platform/backends/headless/sin_ventana.h"
 #include "platform/core/maquina.h"
+#include "platform/core/texto.h"
 #include "platform/disk/unidades.h"
 
 #include <algorithm>
@@ -78,19 +79,20 @@ int carga_dibujos(const std::string& carpeta, dibujos& d) {
     int hallados = 0;
     setfillstyle(RELLENO_SOLIDO, 0);
     bar(0, 0, ANCHO_PANTALLA - 1, 2 * LADO_CELDA);
-    for (std::int16_t codigo = 0; codigo <= ULTIMO_CODIGO; ++codigo) {
+    for (std::int16_t codigo = 0; codigo <= DESCONOCIDO; ++codigo) {
         const int x = codigo % COLUMNAS * LADO_CELDA, y = codigo / COLUMNAS * LADO_CELDA;
         char nombre[20];
+        if (!icono_de_codigo(codigo, nombre)) copia_texto(nombre, ICONO_DESCONOCIDO);
         reg imagen;
-        if (icono_de_codigo(codigo, nombre) && lee_icono(nombre, imagen)) {
+        if (lee_icono(nombre, imagen)) {
             dibuja_registro(x, y, imagen);
-            if (codigo > 0) ++hallados;
+            if (codigo > 0 && codigo <= ULTIMO_CODIGO) ++hallados;
         }
     }
     std::vector<std::uint32_t> rgb;
     int ancho = 0, alto = 0;
     maquina::imagen_actual(rgb, ancho, alto);
-    for (int codigo = 0; codigo <= ULTIMO_CODIGO; ++codigo) {
+    for (int codigo = 0; codigo <= DESCONOCIDO; ++codigo) {
         const int x = codigo % COLUMNAS * LADO_CELDA, y = codigo / COLUMNAS * LADO_CELDA;
         for (int i = 0; i < LADO_CELDA; ++i)
             for (int j = 0; j < LADO_CELDA; ++j)
@@ -107,7 +109,7 @@ void area_de_etapa(const etapa& e, const dibujos& d, std::vector<std::uint32_t>&
         for (int c = 0; c < COLUMNAS; ++c) {
             const std::int16_t codigo = e.matriz[r][c];
             const std::uint32_t* celda =
-                d.celda[codigo >= 0 && codigo <= ULTIMO_CODIGO ? codigo : 0];
+                d.celda[codigo >= 0 && codigo <= ULTIMO_CODIGO ? codigo : DESCONOCIDO];
             const int x = x_de_columna(c), y = y_de_fila(r);
             const int ancho = std::min(LADO_CELDA, ANCHO_PANTALLA - x);
             const int alto = std::min(LADO_CELDA, ALTO_AREA_REJILLA - y);

@@ -22,9 +22,10 @@ std::string lee_etapa(const std::string& ruta, etapa& e);
 // How the cell of each tile code 0 to 36 looks, drawn on the machine's screen with the
 // editor's own pieces: a black square with the code's picture (its file named by the
 // editor's table, read and drawn as the editor reads and draws it) over it; RGB, row by row.
-// A code outside 0 to 36 looks like the cell of a fresh grid, which is that of code 0.
+// A code outside 0 to 36 shows the editor's picture for an unknown code, kept at DESCONOCIDO.
+constexpr int DESCONOCIDO = ULTIMO_CODIGO + 1;
 struct dibujos {
-    std::uint32_t celda[ULTIMO_CODIGO + 1][LADO_CELDA * LADO_CELDA];
+    std::uint32_t celda[DESCONOCIDO + 1][LADO_CELDA * LADO_CELDA];
     std::uint32_t fondo; // the screen outside the cells
 };
 // Starts the machine afresh without any window, in graphics mode.

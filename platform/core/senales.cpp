@@ -19,6 +19,8 @@ void anota_senal(int senal) {
 } // namespace
 
 // Nothing is written from inside a handler: the flag is looked at by the next input read.
+// A signal the program was started with ignored (SIGHUP under nohup, SIGINT in a background
+// job) stays ignored, as whoever started it asked.
 // A write past a file-size limit fails with EFBIG instead of killing the program, so a save
 // reports a full disk and a dump takes another place.
 void interno::instala_senales() {
@@ -26,8 +28,11 @@ void interno::instala_senales() {
     accion.sa_handler = anota_senal;
     sigemptyset(&accion.sa_mask);
     accion.sa_flags = SA_RESTART;
-    for (int senal : {SIGTERM, SIGHUP, SIGINT})
+    for (int senal : {SIGTERM, SIGHUP, SIGINT}) {
+        struct sigaction heredada {};
+        if (sigaction(senal, nullptr, &heredada) == 0 && heredada.sa_handler == SIG_IGN) continue;
         sigaction(senal, &accion, nullptr);
+    }
     std::signal(SIGXFSZ, SIG_IGN);
 }
 

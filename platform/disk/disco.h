@@ -50,6 +50,10 @@ constexpr unsigned A_ARCHIVO = 0x20;
 unsigned _dos_findfirst(const char* patron, unsigned atributos, find_t* f);
 unsigned _dos_findnext(find_t* f);
 
+// The file a DOS path names is one that a search of the bare wildcard `patron` in its folder
+// lists; false for a path DOS cannot hold.
+bool patron_incluye(const char* patron, const char* ruta);
+
 int unlink(const char* ruta); // 0 when the file was deleted
 
 // The file a DOS path names, or would name once created: its full DOS path (drive, folders,

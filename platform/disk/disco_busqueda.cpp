@@ -226,3 +226,16 @@ unsigned _dos_findnext(find_t* f) {
 }
 
 } // namespace dos
+
+namespace dos {
+
+bool patron_incluye(const char* patron, const char* ruta) {
+    interno::ruta_dos r;
+    once buscado;
+    if (patron == nullptr || interno::analiza_ruta(ruta, r) != interno::analisis::bien ||
+        r.solo_carpeta || r.partes.empty() || !once_de_patron(patron, buscado))
+        return false;
+    return coincide(buscado, once_de_nombre(r.partes.back()));
+}
+
+} // namespace dos
