@@ -34,8 +34,13 @@ void nombre_variante(const tile_variable& v, int variante, char (&nombre)[N]) {
     copia_texto(nombre, texto);
 }
 
+// The cell painted last in the stroke going on, -1 before its first and after a change of
+// brush: a drag joins only the cells of one brush.
+int ultima_celda = -1;
+
 // One click of a cycling tool: the next variant becomes the brush and shows on the tool.
 char cicla(cboton* me, std::int16_t& conta, const tile_variable& v) {
+    ultima_celda = -1;
     if (conta > v.variantes || conta < 1) conta = 1;
     char nombre[15];
     nombre_variante(v, conta, nombre);
@@ -50,9 +55,6 @@ char cicla(cboton* me, std::int16_t& conta, const tile_variable& v) {
 bool es_criatura(std::int16_t codigo) {
     return codigo > QUOR.base && codigo <= QUOR.base + QUOR.variantes;
 }
-
-// The cell painted last in the stroke going on, -1 before its first.
-int ultima_celda = -1;
 
 void pinta(cboton& celda) {
     copia_texto(celda.icon, icono);
@@ -128,12 +130,14 @@ char click(cboton* me) {
 }
 
 char hojas(cboton* /*me*/) {
+    ultima_celda = -1;
     copia_texto(icono, "hojas.icc");
     tag = CODIGO_HOJAS;
     return ACCION_SIGUE;
 }
 
 char cerca(cboton* /*me*/) {
+    ultima_celda = -1;
     copia_texto(icono, "cerca.icc");
     tag = CODIGO_CERCA;
     return ACCION_SIGUE;
@@ -141,6 +145,7 @@ char cerca(cboton* /*me*/) {
 
 // Erased cells are the very empty cell that was never painted, on screen and in the history.
 char borrador(cboton* /*me*/) {
+    ultima_celda = -1;
     copia_texto(icono, "ninguno");
     tag = 0;
     return ACCION_SIGUE;

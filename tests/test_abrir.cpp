@@ -141,12 +141,21 @@ TEST_F(Dialogo, EntersAFolderAndComesBackUp) {
     EXPECT_STREQ(nuevaruta, "C:\\");
 }
 
-TEST_F(Dialogo, AFileWithoutExtensionIsAFolderEntry) {
+// Folders are told from files by their attribute alone: a file without an extension is one
+// file entry, and a folder with one is a folder.
+TEST_F(Dialogo, AFileWithoutExtensionIsAFileEntry) {
+    fs::create_directory(c / "LUGAR.DIR");
     archivo("LEEME");
     archivo("LISTA.TXT");
-    // LEEME is listed by the folder pass (slot 0) and again as a match (slot 1); LISTA.TXT follows.
-    corre(clic_en_entrada(2), "L*.*");
-    EXPECT_STREQ(nom_arch_open, "C:\\LISTA.TXT");
+    const struct {
+        int slot;
+        const char* elegido; // null: a folder entry, which picks nothing
+    } casos[] = {{0, nullptr}, {1, "C:\\LEEME"}, {2, "C:\\LISTA.TXT"}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.slot);
+        corre(clic_en_entrada(k.slot) + (k.elegido == nullptr ? "key esc\n" : ""), "L*.*");
+        EXPECT_STREQ(nom_arch_open, k.elegido == nullptr ? "etapa0.001" : k.elegido);
+    }
 }
 
 TEST_F(Dialogo, EachEntryShowsThePictureOfItsType) {

@@ -1,10 +1,11 @@
-// The open tool: the stage picked in the file dialog (or etapa0.001 after Esc) is read into
-// the record and every cell takes its code and picture.
+// The open tool: the stage picked in the file dialog is read into the record and every cell
+// takes its code and picture; Esc in the dialog changes nothing.
 #include "editor/abrir_etapa.h"
 
 #include "ayuda.h"
 #include "editor/editor.h"
 #include "editor/globales.h"
+#include "editor/herramientas.h"
 #include "platform/core/texto.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ const struct {
     const char* archivo;
     int color;
 } PINTURAS[] = {{"hojas.icc", 2},  {"cosa1-1.icc", 3}, {"cosa1-4.icc", 4}, {"quor1-1.icc", 5},
-                {"metal8.icc", 6}, {"cerca.icc", 9},   {"agua1.icc", 12}};
+                {"metal8.icc", 6}, {"cerca.icc", 9},   {"agua1.icc", 12},  {ICONO_DESCONOCIDO, 13}};
 
 class AbrirEtapa : public ::testing::Test {
   protected:
@@ -72,27 +73,31 @@ int offset_de(int slot) {
     return 40 * (slot % 13) + 2 * (slot / 13);
 }
 
+// The dialog's first entry: the only stage in the folder.
+constexpr const char* ELIGE_LA_PRIMERA = "click 70 75\n";
+
 } // namespace
 
-TEST_F(AbrirEtapa, EscOpensEtapa0AndEveryCodeGetsItsPicture) {
+TEST_F(AbrirEtapa, EveryCodeGetsItsPictureAndOneOutsideTheTableIsKept) {
     escribe_etapa("ETAPA0.001", {{offset_de(0), 33},
                                  {offset_de(1), 36},
                                  {offset_de(13), 21},
                                  {offset_de(259), 9},
                                  {offset_de(14), 40},
                                  {offset_de(27), -1}});
-    arranca("key esc\n", {14, 27, 100});
+    arranca(ELIGE_LA_PRIMERA, {14, 27, 100});
     EXPECT_EQ(abrir_etapa(nullptr), 'z');
-    EXPECT_STREQ(nom_arch_open, "etapa0.001");
+    EXPECT_STREQ(nom_arch_open, "C:\\ETAPA0.001");
     const struct {
         int slot;
         std::int16_t codigo;
         const char* icono;
         int color;
     } casos[] = {
-        {0, 33, "cosa1-1.icc", 3}, {1, 36, "cosa1-4.icc", 4}, {13, 21, "quor1-1.icc", 5},
-        {259, 9, "metal8.icc", 6}, {100, 0, "ninguno", 0},  // a code 0 clears the leaves
-        {14, 1, "hojas.icc", 2},   {27, 1, "hojas.icc", 2}, // 40 and -1 leave the cell
+        {0, 33, "cosa1-1.icc", 3},       {1, 36, "cosa1-4.icc", 4},
+        {13, 21, "quor1-1.icc", 5},      {259, 9, "metal8.icc", 6},
+        {100, 0, "ninguno", 0}, // a code 0 clears the leaves
+        {14, 40, ICONO_DESCONOCIDO, 13}, {27, -1, ICONO_DESCONOCIDO, 13}, // not the old cell
         {50, 0, "ninguno", 0},
     };
     for (const auto& c : casos) {
@@ -108,7 +113,7 @@ TEST_F(AbrirEtapa, EscOpensEtapa0AndEveryCodeGetsItsPicture) {
 TEST_F(AbrirEtapa, AShortFileFillsTheRecordFromItsStart) {
     // Entry 0 whole (33), then the low byte of entry 1 (18): the entries after keep their values.
     escribe_bytes("ETAPA0.001", {33, 0, 18});
-    arranca("key esc\n");
+    arranca(ELIGE_LA_PRIMERA);
     mietapa.matriz[5][5] = 19;
     EXPECT_EQ(abrir_etapa(nullptr), 'z');
     EXPECT_EQ(arreglo[0].inttag2, 33);
@@ -127,44 +132,52 @@ TEST_F(AbrirEtapa, AFileOfOddLengthChangesOnlyTheLowByteOfItsLastEntry) {
         int fila, columna;
         std::int16_t antes;
         unsigned char bajo;
-        std::int16_t despues;
-        std::int16_t celda; // the cell's code afterwards: a code outside the table leaves it
+        std::int16_t despues; // in the record and in the cell
     };
     const caso casos[] = {
-        {"second entry, high byte 1", 3, 0, 1, 0x0100, 18, 0x0112, 0},
-        {"last entry, high byte 0xFF", 519, 12, 19, -1, 0x05, static_cast<std::int16_t>(0xFF05), 0},
-        {"last entry, a tile again", 519, 12, 19, 0x0000, 33, 33, 33},
-        {"middle entry, high byte 0x7F", 2 * 130 + 1, 6, 10, 0x7F00, 0x21, 0x7F21, 0},
+        {"second entry, high byte 1", 3, 0, 1, 0x0100, 18, 0x0112},
+        {"last entry, high byte 0xFF", 519, 12, 19, -1, 0x05, static_cast<std::int16_t>(0xFF05)},
+        {"last entry, a tile again", 519, 12, 19, 0x0000, 33, 33},
+        {"middle entry, high byte 0x7F", 2 * 130 + 1, 6, 10, 0x7F00, 0x21, 0x7F21},
     };
     for (const caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         std::vector<char> bytes(k.largo, 0);
         bytes[k.largo - 1] = static_cast<char>(k.bajo);
         escribe_bytes("ETAPA0.001", bytes);
-        arranca("key esc\n");
+        arranca(ELIGE_LA_PRIMERA);
         mietapa.matriz[k.fila][k.columna] = k.antes;
         mietapa.matriz[12][18] = 19; // past the end of every file here but the 519-byte one
         EXPECT_EQ(abrir_etapa(nullptr), 'z');
         EXPECT_EQ(mietapa.matriz[k.fila][k.columna], k.despues);
-        EXPECT_EQ(arreglo[13 * k.columna + k.fila].inttag2, k.celda);
+        EXPECT_EQ(arreglo[13 * k.columna + k.fila].inttag2, k.despues);
         EXPECT_EQ(mietapa.matriz[12][18], k.largo > 2 * 259 ? 0 : 19);
     }
 }
 
-TEST_F(AbrirEtapa, NoStageToOpenLeavesTheGridAsItWas) {
-    arranca("key esc\n", {7});
-    mietapa.matriz[0][0] = 33;
-    EXPECT_EQ(abrir_etapa(nullptr), 'z');
-    EXPECT_EQ(arreglo[0].inttag2, 0);
-    EXPECT_EQ(pixel_de_celda(0), 0);
-    EXPECT_EQ(arreglo[7].inttag2, 1);
-    EXPECT_EQ(pixel_de_celda(7), 2);
+// Esc in the dialog, with a stage there to pick or none, leaves the grid, the record and the
+// name as they were.
+TEST_F(AbrirEtapa, EscInTheDialogChangesNothing) {
+    for (bool hay_etapa : {false, true}) {
+        SCOPED_TRACE(hay_etapa);
+        if (hay_etapa) escribe_etapa("ETAPA0.001", {{offset_de(0), 33}});
+        arranca("key esc\n", {7});
+        copia_texto(nom_arch_open, "etapa5.001");
+        mietapa.matriz[0][0] = 19;
+        EXPECT_EQ(abrir_etapa(nullptr), 'z');
+        EXPECT_STREQ(nom_arch_open, "etapa5.001");
+        EXPECT_EQ(mietapa.matriz[0][0], 19);
+        EXPECT_EQ(arreglo[0].inttag2, 0);
+        EXPECT_EQ(pixel_de_celda(0), 0);
+        EXPECT_EQ(arreglo[7].inttag2, 1);
+        EXPECT_EQ(pixel_de_celda(7), 2);
+    }
 }
 
 TEST_F(AbrirEtapa, AReadOnlyStageOpens) {
     escribe_etapa("ETAPA0.001", {{offset_de(0), 21}});
     fs::permissions(c_.ruta() / "ETAPA0.001", fs::perms::owner_read | fs::perms::group_read);
-    arranca("key esc\n");
+    arranca(ELIGE_LA_PRIMERA);
     abrir_etapa(nullptr);
     EXPECT_EQ(arreglo[0].inttag2, 21);
     EXPECT_EQ(pixel_de_celda(0), 5);

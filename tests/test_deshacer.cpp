@@ -58,7 +58,7 @@ using celdas = std::map<int, int>; // slot -> colour shown, or code saved; the r
 
 struct caso_deshacer {
     const char* nombre;
-    std::string guion;         // between naming the stage PRUEBA.001 and the last save
+    std::string guion;         // between naming the stage ETAPA9.001 and the last save
     std::vector<celdas> fotos; // what the grid shows at each FOTO
     const char* archivo;       // where the last save writes
     celdas guardado;           // the codes it writes
@@ -140,7 +140,7 @@ TEST_F(Deshacer, StepsUndoneAndRedoneInWholeRuns) {
         {"one cell, a tool click between that is no step",
          HOJAS_T + pinta(0) + FOTO + METAL_T + DESHAZ + FOTO + REHAZ + FOTO + DESHAZ + REHAZ,
          {{{0, HOJAS}}, {}, {{0, HOJAS}}},
-         "PRUEBA.001",
+         "ETAPA9.001",
          {{0, 1}}},
         {"a stroke of many cells is one step",
          HOJAS_T + pinta(20) + trazo({0, 13, 26, 27}) + FOTO + DESHAZ + FOTO + REHAZ + FOTO +
@@ -148,36 +148,36 @@ TEST_F(Deshacer, StepsUndoneAndRedoneInWholeRuns) {
          {{{20, HOJAS}, {0, HOJAS}, {13, HOJAS}, {26, HOJAS}, {27, HOJAS}},
           {{20, HOJAS}},
           {{20, HOJAS}, {0, HOJAS}, {13, HOJAS}, {26, HOJAS}, {27, HOJAS}}},
-         "PRUEBA.001",
+         "ETAPA9.001",
          {{20, 1}}},
         {"a creature placed three times: each earlier one comes back, and the rule goes on",
          QUOR_T + pinta(5) + pinta(40) + pinta(100) + FOTO + DESHAZ + FOTO + DESHAZ + FOTO +
              DESHAZ + FOTO + REHAZ + REHAZ + FOTO + pinta(200) + FOTO,
          {{{100, QUOR}}, {{40, QUOR}}, {{5, QUOR}}, {}, {{40, QUOR}}, {{200, QUOR}}},
-         "PRUEBA.001",
+         "ETAPA9.001",
          {{200, 21}}},
         {"a creature dragged over the grid is one step",
          QUOR_T + pinta(5) + trazo({60, 73, 86}) + FOTO + DESHAZ + FOTO + pinta(120) + FOTO,
          {{{86, QUOR}}, {{5, QUOR}}, {{120, QUOR}}},
-         "PRUEBA.001",
+         "ETAPA9.001",
          {{120, 21}}},
         {"Ctrl+Z with the button still held undoes the stroke so far; the rest is a new one",
          HOJAS_T + "move " + celda(0) + "\npress\nmove " + celda(13) + "\n" + DESHAZ + "move " +
              celda(26) + "\nrelease\n" + FOTO + DESHAZ + FOTO,
          {{{26, HOJAS}}, {}},
-         "PRUEBA.001",
+         "ETAPA9.001",
          {}},
         {"the eraser after the creature erases only its own cells",
          HOJAS_T + pinta(1) + pinta(2) + QUOR_T + pinta(5) + BORRADOR_T + pinta(2) + FOTO + DESHAZ +
              FOTO + pinta(1) + FOTO,
          {{{1, HOJAS}, {5, QUOR}}, {{1, HOJAS}, {2, HOJAS}, {5, QUOR}}, {{2, HOJAS}, {5, QUOR}}},
-         "PRUEBA.001",
+         "ETAPA9.001",
          {{2, 1}, {5, 21}}},
         {"undo of a new stage: the grid comes back, the new name stays",
-         HOJAS_T + pinta(0) + pinta(1) + NUEVO_T + "type SEGUNDA.001\nkey enter\n" + FOTO + DESHAZ +
+         HOJAS_T + pinta(0) + pinta(1) + NUEVO_T + "type ETAPA2.001\nkey enter\n" + FOTO + DESHAZ +
              FOTO,
          {{}, {{0, HOJAS}, {1, HOJAS}}},
-         "SEGUNDA.001",
+         "ETAPA2.001",
          {{0, 1}, {1, 1}},
          1},
         {"undo of opening a stage",
@@ -191,35 +191,35 @@ TEST_F(Deshacer, StepsUndoneAndRedoneInWholeRuns) {
         {"nothing to undo or redo changes nothing",
          DESHAZ + REHAZ + FOTO + HOJAS_T + pinta(0) + DESHAZ + DESHAZ + FOTO + REHAZ + REHAZ + FOTO,
          {{}, {}, {{0, HOJAS}}},
-         "PRUEBA.001",
+         "ETAPA9.001",
          {{0, 1}}},
         {"a new step after undoing drops the redo steps",
          HOJAS_T + pinta(0) + pinta(1) + DESHAZ + pinta(2) + REHAZ + FOTO + DESHAZ + DESHAZ + FOTO +
              REHAZ + REHAZ + REHAZ + FOTO,
          {{{0, HOJAS}, {2, HOJAS}}, {}, {{0, HOJAS}, {2, HOJAS}}},
-         "PRUEBA.001",
+         "ETAPA9.001",
          {{0, 1}, {2, 1}}},
         {"painting what a cell already holds is no step and keeps the redo steps",
          HOJAS_T + pinta(0) + pinta(1) + DESHAZ + pinta(0) + REHAZ + FOTO,
          {{{0, HOJAS}, {1, HOJAS}}},
-         "PRUEBA.001",
+         "ETAPA9.001",
          {{0, 1}, {1, 1}}},
         {"saving keeps the history",
          HOJAS_T + pinta(0) + GUARDA_T + DESHAZ + FOTO,
          {{}},
-         "PRUEBA.001",
+         "ETAPA9.001",
          {}},
         {"Ctrl+Z in the name field is no key of the field's and undoes nothing",
-         HOJAS_T + pinta(0) + NUEVO_T + "type AB\n" + DESHAZ + "type C\nkey enter\n" + FOTO +
+         HOJAS_T + pinta(0) + NUEVO_T + "type ETA\n" + DESHAZ + "type PA7\nkey enter\n" + FOTO +
              DESHAZ + FOTO,
          {{}, {{0, HOJAS}}},
-         "ABC",
+         "ETAPA7",
          {{0, 1}},
          2},
         {"Ctrl+Z in the file dialog undoes nothing",
          HOJAS_T + pinta(0) + ABRE_T + DESHAZ + "key esc\n" + FOTO + DESHAZ + FOTO,
          {{{0, HOJAS}}, {}},
-         "PRUEBA.001",
+         "ETAPA9.001",
          {}},
     };
     for (const caso_deshacer& caso : casos) {
@@ -233,7 +233,7 @@ TEST_F(Deshacer, StepsUndoneAndRedoneInWholeRuns) {
                        static_cast<std::streamsize>(b.size()));
         }
         fs::remove(tonos_);
-        ASSERT_EQ(ejecuta(NUEVO_T + "type PRUEBA.001\nkey enter\n" + caso.guion + GUARDA_T +
+        ASSERT_EQ(ejecuta(NUEVO_T + "type ETAPA9.001\nkey enter\n" + caso.guion + GUARDA_T +
                           "key esc\nkey enter\n"),
                   0);
         for (std::size_t n = 0; n < caso.fotos.size(); ++n) {
@@ -255,7 +255,7 @@ TEST_F(Deshacer, StepsUndoneAndRedoneInWholeRuns) {
             EXPECT_EQ(tono, "300 100");
             ++tonos;
         }
-        EXPECT_EQ(tonos, 1 + caso.tonos_del_campo); // 1: naming PRUEBA.001
+        EXPECT_EQ(tonos, 1 + caso.tonos_del_campo); // 1: naming ETAPA9.001
     }
 }
 

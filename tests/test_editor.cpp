@@ -386,12 +386,13 @@ TEST_F(Programa, PaintsQuitsWithEscShowsTheClosingTextAndEndsAfterOneKey) {
     const fs::path foto_editor = c_.ruta() / "editor.png";
     const fs::path foto_texto = c_.ruta() / "texto.png";
     std::ostringstream guion;
-    guion << "click 30 450\n"  // leaves
-          << "click 10 10\n"   // cell 0
-          << "click 70 40\n"   // cell 27
-          << "click 230 450\n" // creature
-          << "click 300 300\n" // cell 126
-          << "click 40 40\n"   // cell 14: the creature moves there
+    // A moment between clicks, so that each is a click of its own and not a drag.
+    guion << "click 30 450\n"          // leaves
+          << "click 10 10\nwait 2\n"   // cell 0
+          << "click 70 40\nwait 2\n"   // cell 27
+          << "click 230 450\n"         // creature
+          << "click 300 300\nwait 2\n" // cell 126
+          << "click 40 40\n"           // cell 14: the creature moves there
           << "move 400 300\nwait 5\n"
           << "shot " << foto_editor.string() << "\n"
           << "key esc\n"

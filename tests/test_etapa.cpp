@@ -4,6 +4,7 @@
 
 #include "editor/editor.h"
 #include "editor/globales.h"
+#include "editor/herramientas.h"
 #include "platform/backends/headless/archivo_png.h"
 #include "platform/bios/dos.h"
 #include "platform/video/graficos.h"
@@ -324,24 +325,37 @@ TEST_F(Etapa, NewStageRedrawsOnlyCellsThatAreNotEmpty) {
     EXPECT_EQ(getpixel(50, 20), 4u);
 }
 
+// The new stage's name: a stage name is taken; any other is refused with a box that says which
+// names are stages, and asked again; Esc takes the new stage back, grid and name.
 TEST_F(Etapa, SavingAfterNewStage) {
+    bytes metal_en_40(BYTES_ETAPA, 0);
+    metal_en_40[40 * (40 % FILAS) + 2 * (40 / FILAS)] = 5;
     struct caso {
         const char* nombre;
-        const char* guion;
+        std::string guion;
         const char* archivo;
+        bytes guardado;
     };
     const caso casos[] = {
-        {"typed name, all zero", "type ETAPA1.001\nkey enter\n", "ETAPA1.001"},
-        {"Esc names the stage #escape", "type abc\nkey esc\n", "#ESCAPE"},
+        {"typed name, all zero", "type ETAPA1.001\nkey enter\n", "ETAPA1.001",
+         bytes(BYTES_ETAPA, 0)},
+        {"a name without an extension", "type etapa3\nkey enter\n", "ETAPA3",
+         bytes(BYTES_ETAPA, 0)},
+        {"Esc: the old grid under the old name", "type abc\nkey esc\n", "ETAPA5.001", metal_en_40},
+        {"not a stage's name, then one",
+         "type castillo\nkey enter\nclick 310 288\ntype etapa2.001\nkey enter\n", "ETAPA2.001",
+         bytes(BYTES_ETAPA, 0)},
+        {"a name of too many letters, then Esc (ACEPTAR) and Esc in the field",
+         "type etapa10\nkey enter\nkey esc\nkey esc\n", "ETAPA5.001", metal_en_40},
     };
     for (const caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         arranca(c.guion);
-        arreglo[40].inttag2 = 5;
-        copia_texto(arreglo[40].icon, "metal4.icc");
+        copia_texto(nom_arch_open, "etapa5.001");
+        pon_codigo(arreglo[40], 5);
         nuevo(&arreglo[272]);
         guarda(&arreglo[270]);
-        EXPECT_EQ(lee_archivo(busca(carpeta_, c.archivo)), bytes(BYTES_ETAPA, 0));
+        EXPECT_EQ(lee_archivo(busca(carpeta_, c.archivo)), c.guardado);
         EXPECT_EQ(nombres(carpeta_), std::set<std::string>{c.archivo});
         fs::remove(busca(carpeta_, c.archivo));
     }

@@ -107,10 +107,10 @@ TEST_F(ProgramaEtapa, PngIsTheEditorsOwnShotOfTheOpenedStage) {
     fs::remove(dir() / "cerca.icc"); // a missing picture shows black
     escribe(dir() / "etapa0.001", bytes_de(etapa_de_prueba()));
 
-    // The editor: the open tool, Esc in the dialog opens etapa0.001 of the stage folder.
+    // The editor: the open tool, and etapa0.001 picked, the dialog's only entry.
     const fs::path shot = dir().parent_path() / (dir().filename().string() + "_editor.png");
     const fs::path guion = dir().parent_path() / (dir().filename().string() + ".guion");
-    std::ofstream(guion) << "click 476 456\nkey esc\nshot " << shot.string()
+    std::ofstream(guion) << "click 476 456\nclick 70 75\nshot " << shot.string()
                          << "\nkey esc\nkey enter\n";
     const std::string orden = "QUORREL_VIDEO=headless QUORREL_SCRIPT=" + q(guion) +
                               " QUORREL_C=" + q(dir()) + " '" QUOREDIT_BIN "' >/dev/null 2>&1";
@@ -147,12 +147,19 @@ TEST_F(ProgramaEtapa, PngIsTheEditorsOwnShotOfTheOpenedStage) {
                     editor.pixeles[static_cast<std::size_t>(y / k.escala) * 640 + x / k.escala];
         EXPECT_EQ(distintos, 0);
     }
-    // The shot holds the pictures at all: the black of the missing fence and of codes 40 and
-    // -1 beside coloured tiles.
+    // The shot holds the pictures at all: the black of the missing fence beside coloured
+    // tiles, and codes 40 and -1 both in the picture of an unknown code.
     const auto en = [&](int x, int y) {
         return editor.pixeles[static_cast<std::size_t>(y) * 640 + x] & 0xFFFFFF;
     };
-    EXPECT_EQ(en(5 * 32 + 2 + 16, 2 + 16), 0u);            // code 40
+    int desconocidos_negros = 0, distintos_40_y_menos_1 = 0;
+    for (int y = 2; y < 34; ++y)
+        for (int x = 0; x < 32; ++x) {
+            desconocidos_negros += en(5 * 32 + 2 + x, y) == 0;
+            distintos_40_y_menos_1 += en(5 * 32 + 2 + x, y) != en(6 * 32 + 2 + x, y);
+        }
+    EXPECT_LT(desconocidos_negros, 32 * 32 / 2);
+    EXPECT_EQ(distintos_40_y_menos_1, 0);
     EXPECT_EQ(en(19 * 32 + 2 + 10, 12 * 32 + 2 + 10), 0u); // the fence without its picture
     int negros = 0;
     for (int x = 2 + 32; x < 2 + 64; ++x)

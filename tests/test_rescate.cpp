@@ -216,9 +216,9 @@ TEST_F(Rescate, ASaveWithoutAGoodNameAsksForOneAndKeepsThePainting) {
          pinta + clic(GUARDA) + clic(ACEPTAR) + "type etapa3.001\nkey enter\n", "ETAPA3.001"},
         {"never named, Esc in the box",
          pinta + clic(GUARDA) + "key esc\ntype etapa3.001\nkey enter\n", "ETAPA3.001"},
-        {"a 13-character name, then a good one",
-         clic(NUEVO) + "type etapa1234.001\nkey enter\n" + pinta + clic(GUARDA) +
-             "key esc\ntype etapa4.001\nkey enter\n",
+        {"a name that is not a stage's, then a good one",
+         clic(NUEVO) + "type etapa1234.001\nkey enter\nkey esc\ntype etapa4.001\nkey enter\n" +
+             pinta + clic(GUARDA),
          "ETAPA4.001"},
         {"refused twice, then Esc in the field",
          pinta + clic(GUARDA) + "key esc\ntype etapa1234.001\nkey enter\nkey esc\nkey esc\n",
