@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,8 @@ using bytes = std::vector<unsigned char>;
 // Screen points of the tool bar and the grid.
 constexpr const char* HOJAS = "36 456";
 constexpr const char* METAL = "76 456";
+constexpr const char* TABIQUE = "116 456";
+constexpr const char* QUOR = "236 456";
 constexpr const char* BORRADOR = "396 456";
 constexpr const char* GUARDA = "436 456";
 constexpr const char* ABRE = "476 456";
@@ -78,6 +81,7 @@ struct corrida {
 
 struct opciones {
     long limite_archivos = -1; // RLIMIT_FSIZE in bytes, -1 for none
+    int ignorada = 0;          // a signal the run starts with ignored, as nohup leaves SIGHUP
     int senal = 0;             // sent once the file `marca` appears
     fs::path marca;
     fs::path debe_haber;
@@ -120,6 +124,7 @@ class Rescate : public ::testing::Test {
             ::setenv("QUORREL_SCRIPT", archivo.c_str(), 1);
             ::setenv("QUORREL_C", c_.ruta().c_str(), 1);
             std::signal(SIGXFSZ, SIG_DFL); // as a shell leaves it
+            if (o.ignorada != 0) std::signal(o.ignorada, SIG_IGN);
             if (o.limite_archivos >= 0) {
                 rlimit l;
                 l.rlim_cur = l.rlim_max = static_cast<rlim_t>(o.limite_archivos);
@@ -153,9 +158,9 @@ class Rescate : public ::testing::Test {
         return r;
     }
 
-    std::string linea_rescate() const {
+    std::string linea_rescate(const char* nombre = "ETAPA_.RES") const {
         return "Quorrel Editor: the unsaved painting is kept in " +
-               fs::canonical(c_.ruta()).string() + "/ETAPA_.RES\n";
+               fs::canonical(c_.ruta()).string() + "/" + nombre + "\n";
     }
 };
 
@@ -361,6 +366,225 @@ TEST_F(Rescate, TheCopyOpensLikeAnyStage) {
     EXPECT_EQ(arreglo[12].inttag2, 2);
     EXPECT_STREQ(arreglo[12].icon, "metal1.icc");
     EXPECT_FALSE(hay_cambios());
+}
+
+// A click on a cell and a moment without a button, so the next click is not a drag from it.
+std::string pinta(int slot) {
+    return clic(celda(slot)) + "wait 2\n";
+}
+std::string nombra(const char* nombre) {
+    return clic(NUEVO) + "type " + nombre + "\nkey enter\n";
+}
+constexpr const char* ELIGE_LA_PRIMERA = "click 70 75\n"; // the open dialog's first entry
+constexpr const char* DESHAZ = "key ctrl+z\n";
+constexpr const char* REHAZ = "key ctrl+y\n";
+// The door, then the closing text's key.
+constexpr const char* PUERTA_Y_TECLA = "click 556 456\nkey enter\n";
+
+int slot_de(int fila, int columna) {
+    return 13 * columna + fila;
+}
+
+// Whole runs for each way the editor used to change what the user had not asked it to: the
+// files the stage folder holds afterwards, byte for byte, and what standard error says.
+TEST_F(Rescate, NothingChangesThatTheUserDidNotAskToChange) {
+    using archivos = std::map<std::string, bytes>;
+    std::string fila_a_saltos = "move 18 18\npress\n"; // 96 pixels a reading, then column 19
+    for (int x = 114; x <= 594; x += 96)
+        fila_a_saltos += "move " + std::to_string(x) + " 18\n";
+    fila_a_saltos += "move 626 18\nrelease\nwait 2\n";
+    std::vector<std::pair<int, std::int16_t>> fila_0;
+    for (int c = 0; c < COLUMNAS; ++c)
+        fila_0.push_back({slot_de(0, c), 1});
+    const bytes diez = etapa_con(
+        {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {13, 1}, {14, 1}, {15, 1}, {16, 1}, {17, 1}});
+    std::string pinta_diez = clic(HOJAS);
+    for (int k : {0, 1, 2, 3, 4, 13, 14, 15, 16, 17})
+        pinta_diez += pinta(k);
+    const bytes ajeno = {'m', 'i', 'o'};
+    const bytes desconocidos = etapa_con({{5, 40}, {6, -1}, {7, 1}, {8, 37}});
+    struct caso {
+        const char* nombre;
+        archivos antes;
+        std::string guion; // the door and its key follow
+        archivos despues;  // all the folder holds but the pictures
+        std::string errores;
+    };
+    const caso casos[] = {
+        {"the creature after a new stage leaves the brick where the last one was",
+         {},
+         clic(QUOR) + pinta(slot_de(9, 15)) + nombra("etapa1.001") + clic(TABIQUE) +
+             pinta(slot_de(9, 15)) + pinta(slot_de(9, 16)) + clic(QUOR) + pinta(slot_de(2, 2)) +
+             clic(GUARDA),
+         {{"ETAPA1.001",
+           etapa_con({{slot_de(9, 15), 10}, {slot_de(9, 16), 10}, {slot_de(2, 2), 22}})},
+          {"ETAPA_.001", etapa_con({{slot_de(9, 15), 21}})}},
+         linea_rescate("ETAPA_.001")},
+        {"the eraser after the creature erases only its own cells",
+         {},
+         nombra("etapa1.001") + clic(QUOR) + pinta(40) + clic(BORRADOR) + pinta(41) + pinta(100) +
+             clic(GUARDA),
+         {{"ETAPA1.001", etapa_con({{40, 21}})}},
+         ""},
+        {"placing the creature takes away the one an opened stage holds",
+         {{"ETAPA1.001", etapa_con({{50, 21}, {3, 1}})}},
+         clic(ABRE) + ELIGE_LA_PRIMERA + clic(QUOR) + pinta(60) + clic(GUARDA),
+         {{"ETAPA1.001", etapa_con({{3, 1}, {60, 21}})}},
+         ""},
+        {"Esc in the open dialog keeps the grid and the name",
+         {{"ETAPA0.001", etapa_con({{0, 1}})}},
+         nombra("etapa5.001") + clic(HOJAS) + pinta(7) + clic(ABRE) + "key esc\n" + clic(GUARDA),
+         {{"ETAPA0.001", etapa_con({{0, 1}})}, {"ETAPA5.001", etapa_con({{7, 1}})}},
+         ""},
+        {"Esc in the new stage's name box takes the new stage back",
+         {},
+         nombra("etapa5.001") + clic(HOJAS) + pinta(7) + clic(NUEVO) + "type etapa6\nkey esc\n" +
+             clic(GUARDA),
+         {{"ETAPA5.001", etapa_con({{7, 1}})}},
+         ""},
+        {"... and leaves no step: Ctrl+Z undoes the painting before it",
+         {},
+         nombra("etapa5.001") + clic(HOJAS) + pinta(7) + clic(NUEVO) + "key esc\n" + DESHAZ +
+             clic(GUARDA),
+         {{"ETAPA5.001", etapa_con({})}},
+         ""},
+        {"a stage saved without an extension opens again",
+         {},
+         nombra("etapa3") + clic(HOJAS) + pinta(0) + clic(GUARDA) + nombra("etapa4.001") +
+             clic(ABRE) + ELIGE_LA_PRIMERA + pinta(1) + clic(GUARDA),
+         {{"ETAPA3", etapa_con({{0, 1}, {1, 1}})}},
+         ""},
+        {"a name the open tool never lists is refused, and another asked for",
+         {},
+         nombra("castillo") + clic(ACEPTAR) + "type etapa6.001\nkey enter\n" + clic(HOJAS) +
+             pinta(0) + clic(GUARDA),
+         {{"ETAPA6.001", etapa_con({{0, 1}})}},
+         ""},
+        {"a drag at 96 pixels a reading paints the whole row",
+         {},
+         nombra("etapa2.001") + clic(HOJAS) + fila_a_saltos + clic(GUARDA),
+         {{"ETAPA2.001",
+           [&] {
+               etapa e{};
+               for (const auto& [slot, codigo] : fila_0)
+                   e.matriz[slot % FILAS][slot / FILAS] = codigo;
+               unsigned char b[BYTES_ETAPA];
+               bytes_de_etapa(e, b);
+               return bytes(std::begin(b), std::end(b));
+           }()}},
+         ""},
+        {"painting a new stage replaces is kept at once",
+         {},
+         pinta_diez + nombra("etapa7.001"),
+         {{"ETAPA_.001", diez}},
+         linea_rescate("ETAPA_.001")},
+        {"painting an opened stage replaces is kept at once",
+         {{"ETAPA1.001", etapa_con({{3, 2}})}},
+         pinta_diez + clic(ABRE) + ELIGE_LA_PRIMERA,
+         {{"ETAPA1.001", etapa_con({{3, 2}})}, {"ETAPA_.001", diez}},
+         linea_rescate("ETAPA_.001")},
+        {"that copy never replaces a file that is there",
+         {{"ETAPA_.001", ajeno}},
+         pinta_diez + nombra("etapa7.001"),
+         {{"ETAPA_.001", ajeno}, {"ETAPA_.002", diez}},
+         linea_rescate("ETAPA_.002")},
+        {"an undo step that changes nothing is not kept",
+         {},
+         nombra("etapa8.001") + clic(HOJAS) + pinta(0) + clic(BORRADOR) + pinta(5) + DESHAZ +
+             clic(GUARDA),
+         {{"ETAPA8.001", etapa_con({})}},
+         ""},
+        {"... and does not drop the redo",
+         {},
+         nombra("etapa8.001") + clic(HOJAS) + pinta(0) + DESHAZ + clic(BORRADOR) + pinta(5) +
+             REHAZ + clic(GUARDA),
+         {{"ETAPA8.001", etapa_con({{0, 1}})}},
+         ""},
+        {"codes outside the table are opened and saved again as they were",
+         {{"ETAPA1.001", desconocidos}},
+         clic(ABRE) + ELIGE_LA_PRIMERA + clic(GUARDA),
+         {{"ETAPA1.001", desconocidos}},
+         ""},
+        {"... and painting over one of them is a change the rescue copy keeps",
+         {{"ETAPA1.001", desconocidos}},
+         clic(ABRE) + ELIGE_LA_PRIMERA + clic(HOJAS) + pinta(5),
+         {{"ETAPA1.001", desconocidos},
+          {"ETAPA_.RES", etapa_con({{5, 1}, {6, -1}, {7, 1}, {8, 37}})}},
+         linea_rescate()},
+    };
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        for (const std::string& resto : restos())
+            fs::remove(c_.ruta() / resto);
+        for (const auto& [nombre, contenido] : c.antes)
+            escribe(c_.ruta() / nombre, contenido);
+        const corrida r = ejecuta(c.guion + PUERTA_Y_TECLA);
+        EXPECT_EQ(r.estado, 0) << r.errores;
+        archivos hay;
+        for (const std::string& resto : restos())
+            hay[resto] = lee(c_.ruta() / resto);
+        EXPECT_EQ(hay, c.despues);
+        EXPECT_EQ(r.errores, c.errores);
+    }
+}
+
+// A dialog whose screen area could not be kept (a file-size limit below its 240,012 bytes)
+// does not stay over the painting: the editor draws all it owns again, so the screen is the
+// one a run without the limit shows.
+TEST_F(Rescate, ADialogWhoseAreaCouldNotBeKeptIsWipedAway) {
+    std::string pinta_filas = clic(HOJAS);
+    for (int c = 0; c < 17; ++c)
+        for (int r = 0; r < 7; ++r)
+            pinta_filas += pinta(slot_de(r, c));
+    const fs::path foto = c_.ruta().string() + "_foto.png";
+    const struct {
+        const char* nombre;
+        std::string tras_el_dialogo;
+    } casos[] = {
+        {"Esc in the open dialog", ""},
+        {"then a new stage", nombra("etapa1.001")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const std::string guion = pinta_filas + clic(ABRE) + "key esc\n" + c.tras_el_dialogo +
+                                  "move 600 300\nwait 5\nshot " + foto.string() + "\n" +
+                                  PUERTA_Y_TECLA;
+        opciones o;
+        ASSERT_EQ(ejecuta(guion, o).estado, 0);
+        const ayuda::foto sin_limite(foto);
+        o.limite_archivos = 100 * 1024;
+        ASSERT_EQ(ejecuta(guion, o).estado, 0);
+        const ayuda::foto con_limite(foto);
+        // The shots compare all but the panel, where the name box's text differs by nothing.
+        EXPECT_EQ(con_limite.region(0, 0, 639, 479), sin_limite.region(0, 0, 639, 479));
+        // The dialog's title bar (blue) is nowhere: the grid shows leaves where it lay.
+        EXPECT_EQ(con_limite.cuenta(10, 10, 540, 30, 1), 0);
+        fs::remove(foto);
+        for (const std::string& resto : restos())
+            fs::remove(c_.ruta() / resto);
+    }
+}
+
+// A signal the editor was started with ignored stays ignored: nohup's SIGHUP, or SIGINT in a
+// background job, does not end it; it runs on to the door.
+TEST_F(Rescate, SignalsStartedIgnoredStayIgnored) {
+    const fs::path marca = c_.ruta().string() + "_marca.png";
+    for (int senal : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(senal);
+        fs::remove(marca);
+        opciones o;
+        o.ignorada = senal;
+        o.senal = senal;
+        o.marca = marca;
+        const corrida r =
+            ejecuta(nombra("etapa1.001") + clic(HOJAS) + pinta(0) + "shot " + marca.string() +
+                        "\nwait 10000000\n" + clic(GUARDA) + PUERTA_Y_TECLA,
+                    o);
+        EXPECT_EQ(r.estado, 0) << r.errores;
+        EXPECT_EQ(lee(c_.ruta() / "ETAPA1.001"), etapa_con({{0, 1}}));
+        fs::remove(c_.ruta() / "ETAPA1.001");
+    }
+    fs::remove(marca);
 }
 
 } // namespace
