@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -351,6 +352,85 @@ TEST_F(Deshacer, TheUnsavedMarkFollowsUndoAndRedo) {
     deshace();
     EXPECT_TRUE(marcado());
     EXPECT_EQ(arreglo[3].inttag2, 1);
+}
+
+// The rules of the README as a model, against a few hundred random runs: one click on the grid
+// is one step; a step that leaves every code as it was is not kept (so it neither shows as an
+// undo that does nothing nor drops the redo); a new step drops what could be redone; placing
+// the creature takes any other one off the grid; a tool's click is no step. The saved stage
+// must hold the model's grid.
+TEST_F(Deshacer, RandomRunsFollowTheDocumentedRules) {
+    constexpr int CRIATURA_1 = 21, CRIATURAS = 12;
+    struct herramienta {
+        std::string guion;
+        int codigo; // -1: the creature, the next of its pieces
+    };
+    const herramienta HERRAMIENTAS[] = {
+        {HOJAS_T, 1}, {"click 156 456\n", 18}, {BORRADOR_T, 0}, {QUOR_T, -1}};
+    const int SLOTS[] = {0, 1, 14, 100, 259}; // few cells, so runs paint over what they painted
+    std::mt19937 azar(2022);
+    for (int corrida = 0; corrida < 300; ++corrida) {
+        std::vector<int> rejilla(CELDAS, 0);
+        std::vector<std::vector<int>> estados = {rejilla};
+        std::size_t hecho = 0;
+        int pincel = 0, pieza_criatura = 0;
+        std::string guion;
+        const int pasos = std::uniform_int_distribution<int>(1, 24)(azar);
+        for (int i = 0; i < pasos; ++i) {
+            switch (std::uniform_int_distribution<int>(0, 3)(azar)) {
+            case 0: {
+                const herramienta& h = HERRAMIENTAS[std::uniform_int_distribution<std::size_t>(
+                    0, std::size(HERRAMIENTAS) - 1)(azar)];
+                guion += h.guion;
+                if (h.codigo >= 0) {
+                    pincel = h.codigo;
+                } else {
+                    pincel = CRIATURA_1 + pieza_criatura;
+                    pieza_criatura = (pieza_criatura + 1) % CRIATURAS;
+                }
+                break;
+            }
+            case 1: {
+                const int slot = SLOTS[std::uniform_int_distribution<std::size_t>(
+                    0, std::size(SLOTS) - 1)(azar)];
+                guion += pinta(slot);
+                std::vector<int> nueva = rejilla;
+                if (pincel >= CRIATURA_1 && pincel < CRIATURA_1 + CRIATURAS)
+                    for (int& c : nueva)
+                        if (c >= CRIATURA_1 && c < CRIATURA_1 + CRIATURAS) c = 0;
+                nueva[slot] = pincel;
+                if (nueva != rejilla) {
+                    estados.resize(hecho + 1);
+                    estados.push_back(nueva);
+                    ++hecho;
+                    rejilla = nueva;
+                }
+                break;
+            }
+            case 2:
+                guion += DESHAZ;
+                if (hecho > 0) rejilla = estados[--hecho];
+                break;
+            default:
+                guion += REHAZ;
+                if (hecho + 1 < estados.size()) rejilla = estados[++hecho];
+                break;
+            }
+        }
+        celdas esperado;
+        for (int k = 0; k < CELDAS; ++k)
+            if (rejilla[k] != 0) esperado[k] = rejilla[k];
+        for (const auto& e : fs::directory_iterator(c_.ruta()))
+            if (e.path().extension() != ".icc") fs::remove(e.path());
+        ASSERT_EQ(ejecuta(NUEVO_T + "type ETAPA9.001\nkey enter\n" + guion + GUARDA_T +
+                          "key esc\nkey enter\n"),
+                  0);
+        std::ifstream f(busca("ETAPA9.001"), std::ios::binary);
+        ASSERT_EQ(std::vector<unsigned char>(std::istreambuf_iterator<char>(f), {}),
+                  bytes_con(esperado))
+            << "run " << corrida << ":\n"
+            << guion;
+    }
 }
 
 } // namespace
