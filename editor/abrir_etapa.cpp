@@ -38,14 +38,14 @@ char abrir_etapa(cboton* /*me*/) {
     copia_texto(antes, nom_arch_open);
     nom_arch_open[0] = '\0';
     abrir(0, 10, 4, 14, camino, PATRON_ETAPAS);
-    if (nom_arch_open[0] == '\0' || !lee_etapa(nom_arch_open)) {
+    if (nom_arch_open[0] == '\0' || !lee_etapa(nom_arch_open)) { // behaviour: esc-abrir
         copia_texto(nom_arch_open, antes);
         return ACCION_SIGUE;
     }
     if (hay_cambios()) {
         etapa vieja;
         etapa_de_rejilla(vieja);
-        rescata_reemplazada(vieja);
+        rescata_reemplazada(vieja); // behaviour: reemplazada-guardada
     }
     abre_paso();
     // Every code is kept as read, one outside the table too, so saving gives the file back.

@@ -67,8 +67,8 @@ void cierra_paso() {
     abierto = false;
     bool cambia = false;
     for (int k = 0; k < CELDAS && !cambia; ++k)
-        cambia = al_abrir[k] != arreglo[k].inttag2;
-    if (!cambia) return; // behaviour: deshacer
+        cambia = al_abrir[k] != arreglo[k].inttag2; // behaviour: deshacer-codigos
+    if (!cambia) return;                            // behaviour: deshacer
     // A new step drops the steps that were undone: the grid has left them behind.
     cambios.resize(inicio_de(hechos));
     pasos.resize(hechos);

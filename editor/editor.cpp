@@ -108,7 +108,7 @@ void dispone_pantalla() {
 
 void limpia_dialogo() {
     static int vistos = 0;
-    if (pedazos_perdidos == vistos) return;
+    if (pedazos_perdidos == vistos) return; // behaviour: dialogo-perdido
     vistos = pedazos_perdidos;
     panel.actualizar();
     pone_titulo();

@@ -78,6 +78,7 @@ bool pide_nombre(char (&nombre)[sizeof nom_arch_open]) {
         std::int16_t salida = 0; // how the field was left: of no interest here
         const char* texto = leer(300, 435, 13, 0, &salida, "");
         if (std::strcmp(texto, "#escape") == 0) return false;
+        // behaviour: nombres-etapa
         if (texto[0] == '\0' || dos::patron_incluye(PATRON_ETAPAS, texto)) {
             copia_texto(nombre, texto);
             return true;
@@ -131,11 +132,11 @@ char nuevo(cboton* /*me*/) {
     // Esc in the name field takes the new stage back: the grid as it was, no step, no name.
     char nombre[sizeof nom_arch_open];
     if (!pide_nombre(nombre)) {
-        anula_paso();
+        anula_paso(); // behaviour: esc-nuevo
         return ACCION_DETALLE;
     }
     cierra_paso();
-    if (sin_guardar) rescata_reemplazada(vieja);
+    if (sin_guardar) rescata_reemplazada(vieja); // behaviour: reemplazada-guardada
     for (auto& fila : mietapa.matriz) {
         for (std::int16_t& entrada : fila)
             entrada = 0;

@@ -107,6 +107,7 @@ bool icono_de_codigo(std::int16_t codigo, char (&nombre)[20]) {
 
 void pon_codigo(cboton& celda, std::int16_t codigo) {
     char nombre[20];
+    // behaviour: codigos-desconocidos
     if (!icono_de_codigo(codigo, nombre)) copia_texto(nombre, ICONO_DESCONOCIDO);
     celda.inttag2 = codigo;
     copia_texto(celda.icon, nombre);
@@ -116,13 +117,13 @@ void pon_codigo(cboton& celda, std::int16_t codigo) {
 char click(cboton* me) {
     if (sigue_trazo()) ultima_celda = -1;
     const int slot = me->index - 2;
-    if (es_criatura(tag)) {
+    if (es_criatura(tag)) { // behaviour: una-criatura
         // The grid holds one creature: wherever the other one is, it goes, so the creature
         // moves and follows a drag, landing on the last cell only.
         for (int k = 0; k < CELDAS; ++k)
             if (k != slot && es_criatura(arreglo[k].inttag2)) pon_codigo(arreglo[k], 0);
     } else if (ultima_celda >= 0) {
-        pinta_entre(ultima_celda, slot);
+        pinta_entre(ultima_celda, slot); // behaviour: arrastre-linea
     }
     ultima_celda = slot;
     pinta(*me);

@@ -88,7 +88,7 @@ void lee_carpeta(listado& l) {
         // behaviour: lista-dialogo
         for (unsigned r = dos::_dos_findfirst("*.*", dos::A_CARPETA, &f);
              r == 0 && l.conta < MAX_ENTRADAS; r = dos::_dos_findnext(&f)) {
-            if (f.attrib == dos::A_CARPETA) {
+            if (f.attrib == dos::A_CARPETA) { // behaviour: nombres-etapa
                 l.toma(f.name, TIPO_CARPETA);
                 ++l.contacarpeta;
             }

@@ -101,7 +101,7 @@ char* leer(std::int16_t x, std::int16_t y, std::int16_t limite, std::int16_t pas
             blanquea(x + ANCHO_CELDA * i, y);
             cad[i] = ' '; // behaviour: campo-nombre
         } else if (tec == dos::tecla::ESC) {
-            copia_texto(cad, "#escape"); // behaviour: esc-nombre
+            copia_texto(cad, "#escape"); // behaviour: esc-nuevo
             return cad;
         } else {
             if (tecl == dos::tecla::IZQUIERDA && i >= 1 && i <= limite) {

@@ -30,6 +30,7 @@ void interno::instala_senales() {
     accion.sa_flags = SA_RESTART;
     for (int senal : {SIGTERM, SIGHUP, SIGINT}) {
         struct sigaction heredada {};
+        // behaviour: senales-heredadas
         if (sigaction(senal, nullptr, &heredada) == 0 && heredada.sa_handler == SIG_IGN) continue;
         sigaction(senal, &accion, nullptr);
     }
