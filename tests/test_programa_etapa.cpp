@@ -10,12 +10,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,7 +37,9 @@ struct salida {
 // Runs etapa with `args` (already quoted where needed).
 salida etapa(const std::string& args, const fs::path& carpeta) {
     const fs::path err = carpeta / "errores.txt";
-    const std::string orden = "'" QUORREL_ETAPA_BIN "' " + args + " 2>'" + err.string() + "'";
+    // A run that blocks (on a FIFO, say) fails the test with status 124 instead of hanging it.
+    const std::string orden =
+        "timeout 120 '" QUORREL_ETAPA_BIN "' " + args + " 2>'" + err.string() + "'";
     salida s;
     std::FILE* p = ::popen(orden.c_str(), "r");
     if (p == nullptr) return s;
@@ -401,7 +409,8 @@ TEST_F(ProgramaEtapa, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
          (dir() / "corta.001").string(), dir() / "viejo.png"},
         {"png " + q(dir() / "falta.001") + " " + q(dir() / "viejo.png"),
          (dir() / "falta.001").string(), dir() / "viejo.png"},
-        {"png " + q(dir() / "buena.001") + " " + q(dir() / "no" / "x.png"),
+        {"png " + q(dir() / "buena.001") + " " + q(dir() / "no" / "x.png") + " -d " +
+             q(QUORREL_PICTURES),
          (dir() / "no" / "x.png").string(), dir() / "no" / "x.png"},
         {"png " + q(dir() / "buena.001") + " " + q(dir() / "viejo.png") + " -d " +
              q(dir() / "nada"),
@@ -428,7 +437,9 @@ TEST_F(ProgramaEtapa, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
     }
     // A read-only output is not replaced either, and nothing is left beside it.
     fs::permissions(dir() / "viejo.png", fs::perms::owner_read);
-    const salida s = etapa("png " + q(dir() / "buena.001") + " " + q(dir() / "viejo.png"), dir());
+    const salida s = etapa("png " + q(dir() / "buena.001") + " " + q(dir() / "viejo.png") + " -d " +
+                               q(QUORREL_PICTURES),
+                           dir());
     EXPECT_EQ(s.estado, 1);
     EXPECT_EQ(lee(dir() / "viejo.png"), "old");
     int entradas = 0;
@@ -511,6 +522,283 @@ TEST_F(ProgramaEtapa, HojaLaysOutEachStageAsItsPngWithItsNameUnder) {
             EXPECT_LE(std::abs((izquierda + derecha) / 2 - (cx + ancho_celda / 2)), 2);
         }
     }
+}
+
+// What a folder holds, so a run can be seen to have written nothing: each entry's kind, size,
+// device number and modification time.
+std::map<std::string, std::string> estado_de(const fs::path& carpeta) {
+    std::map<std::string, std::string> todo;
+    for (const auto& e : fs::recursive_directory_iterator(carpeta)) {
+        struct stat st {};
+        ::lstat(e.path().c_str(), &st);
+        todo[e.path().string()] = std::to_string(st.st_mode) + " " + std::to_string(st.st_size) +
+                                  " " + std::to_string(st.st_rdev) + " " +
+                                  std::to_string(st.st_mtim.tv_sec) + "." +
+                                  std::to_string(st.st_mtim.tv_nsec);
+    }
+    return todo;
+}
+
+TEST_F(Etapa, HostileInputsAndOutputsAreOneLineStatusOneAndNothingWritten) {
+    const fs::path fotos = QUORREL_PICTURES;
+    const fs::path c = dir() / "c";
+    fs::create_directories(c);
+    for (const auto& e : fs::directory_iterator(fotos))
+        fs::copy_file(e.path(), c / e.path().filename());
+    codigos hojas(260, 0);
+    hojas[0] = 1;
+    escribe(c / "ETAPA1.DAT", bytes_de(hojas));
+    const std::string etapa1 = (c / "ETAPA1.DAT").string();
+    escribe(c / "etapa1.txt", etapa("texto " + q(etapa1), dir()).fuera);
+    escribe(dir() / "viejo.png", "old");
+    ASSERT_EQ(::mkfifo((dir() / "fifo").c_str(), 0644), 0);
+    fs::create_directories(dir() / "carpeta");
+    fs::create_directories(dir() / "vacia");
+    fs::create_symlink(dir() / "fifo", dir() / "a_fifo");
+    fs::create_symlink(dir() / "carpeta", dir() / "a_carpeta");
+    fs::create_hard_link(c / "ETAPA1.DAT", dir() / "enlace.dat");
+    fs::create_symlink(c / "ETAPA1.DAT", dir() / "simbolico.dat");
+    // Inputs far larger than anything the tool reads: sparse, so they cost no disk, and read
+    // whole they would take hours.
+    for (const char* grande : {"grande.dat", "grande.txt"}) {
+        const int fd = ::open((dir() / grande).c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t{1} << 40), 0);
+        ::close(fd);
+    }
+    // Device nodes of our own, never the system's: a full disk's and an endless zero's numbers.
+    const bool raiz = ::geteuid() == 0;
+    if (raiz) {
+        ASSERT_EQ(::mknod((dir() / "lleno").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+        ASSERT_EQ(::mknod((dir() / "ceros").c_str(), S_IFCHR | 0666, makedev(1, 5)), 0);
+    }
+    const std::string e1 = q(etapa1), out = q(dir() / "viejo.png");
+    const auto d = [&](const char* n) { return q(dir() / n); };
+    const std::string etapa64 = [&] {
+        std::string todas;
+        for (int i = 0; i < 64; ++i)
+            todas += " " + e1;
+        return todas;
+    }();
+    struct caso {
+        std::string args;
+        std::string nombrado;     // the file the one line names
+        bool dispositivo = false; // needs a device node of our own
+    };
+    const caso casos[] = {
+        // Inputs that are no regular file.
+        {"texto " + d("carpeta"), "carpeta"},
+        {"revisa " + d("carpeta"), "carpeta"},
+        {"png " + d("carpeta") + " " + out, "carpeta"},
+        {"desde-texto " + d("carpeta") + " " + out, "carpeta"},
+        {"hoja " + out + " " + e1 + " " + d("carpeta"), "carpeta"},
+        {"texto " + d("fifo"), "fifo"},
+        {"revisa " + d("a_fifo"), "a_fifo"},
+        {"desde-texto " + d("fifo") + " " + out, "fifo"},
+        {"texto " + d("ceros"), "ceros", true},
+        {"revisa " + d("ceros"), "ceros", true},
+        {"png " + d("ceros") + " " + out, "ceros", true},
+        {"desde-texto " + d("ceros") + " " + out, "ceros", true},
+        // Inputs without end: only what the command needs is read.
+        {"texto " + d("grande.dat"), "grande.dat"},
+        {"revisa " + d("grande.dat"), "grande.dat"},
+        {"png " + d("grande.dat") + " " + out, "grande.dat"},
+        {"desde-texto " + d("grande.txt") + " " + out, "grande.txt"},
+        {"hoja " + out + " " + d("grande.dat"), "grande.dat"},
+        // Outputs that are no regular file.
+        {"png " + e1 + " " + d("lleno"), "lleno", true},
+        {"desde-texto " + q(c / "etapa1.txt") + " " + d("lleno"), "lleno", true},
+        {"hoja " + d("lleno") + " " + e1, "lleno", true},
+        {"png " + e1 + " " + d("fifo"), "fifo"},
+        {"png " + e1 + " " + d("a_fifo"), "a_fifo"},
+        {"desde-texto " + q(c / "etapa1.txt") + " " + d("fifo"), "fifo"},
+        {"hoja " + d("fifo") + " " + e1, "fifo"},
+        {"png " + e1 + " " + d("carpeta"), "carpeta"},
+        {"png " + e1 + " " + d("a_carpeta"), "a_carpeta"},
+        // Outputs that are an input: the same path, a hard link, a symbolic link, a picture.
+        {"png " + e1 + " " + e1, "c/ETAPA1.DAT"},
+        {"png " + e1 + " " + d("enlace.dat"), "enlace.dat"},
+        {"desde-texto " + q(c / "etapa1.txt") + " " + q(c / "etapa1.txt"), "c/etapa1.txt"},
+        {"hoja " + d("simbolico.dat") + " " + e1, "simbolico.dat"},
+        {"hoja " + q(c / "hojas.icc") + " " + e1, "c/hojas.icc"},
+        // Pictures nowhere to be found: a folder without them.
+        {"png " + e1 + " " + out + " -d " + d("vacia"), "vacia/hojas.icc"},
+        {"hoja " + out + " " + e1 + " -d " + d("vacia"), "vacia/hojas.icc"},
+        // A sheet too large to make.
+        {"hoja " + out + etapa64 + " -e 4 -c 64", "viejo.png"},
+    };
+    for (const caso& k : casos) {
+        SCOPED_TRACE(k.args);
+        if (k.dispositivo && !raiz) continue; // no device node without root
+        const auto antes = estado_de(dir());
+        const salida s = etapa(k.args, dir());
+        EXPECT_EQ(s.estado, 1);
+        EXPECT_EQ(lineas(s.errores), 1) << s.errores;
+        const std::string nombrado =
+            (k.nombrado.rfind("c/", 0) == 0 ? c / k.nombrado.substr(2) : dir() / k.nombrado)
+                .string();
+        EXPECT_EQ(s.errores.rfind(nombrado + ": ", 0), 0u) << s.errores;
+        EXPECT_EQ(s.fuera, "");
+        EXPECT_EQ(estado_de(dir()), antes) << "something was written";
+    }
+    if (!raiz) GTEST_SKIP() << "the rows with device nodes need root";
+}
+
+// Where `make install` puts the template folder of pictures.
+constexpr const char* PLANTILLA = QUORREL_PREFIX "/share/quorrel-editor/etapas";
+
+// The template is the last resort for pictures; a run that finds none there either names them.
+TEST_F(Etapa, AStageWithoutPicturesAnywhereNamesThePicture) {
+    if (fs::exists(PLANTILLA)) GTEST_SKIP() << "the template is installed here";
+    codigos c(260, 0);
+    c[0] = 1;
+    c[1] = 19;
+    escribe(dir() / "ETAPA1.DAT", bytes_de(c));
+    escribe(dir() / "vacia.dat", bytes_de(codigos(260, 0)));
+    for (const char* orden : {"png", "hoja"}) {
+        SCOPED_TRACE(orden);
+        const std::string args = std::string(orden) == "png"
+                                     ? "png " + q(dir() / "ETAPA1.DAT") + " " + q(dir() / "o.png")
+                                     : "hoja " + q(dir() / "o.png") + " " + q(dir() / "ETAPA1.DAT");
+        const salida s = etapa(args, dir());
+        EXPECT_EQ(s.estado, 1);
+        EXPECT_EQ(s.errores,
+                  std::string(PLANTILLA) + "/hojas.icc: no such picture " + "(needed by " +
+                      (dir() / "ETAPA1.DAT").string() + "; give a folder of pictures with -d)\n" +
+                      PLANTILLA + "/agua1.icc: no such picture (needed by " +
+                      (dir() / "ETAPA1.DAT").string() + "; give a folder of pictures with -d)\n");
+        EXPECT_FALSE(fs::exists(dir() / "o.png"));
+    }
+    // A stage of empty cells needs no picture.
+    EXPECT_EQ(etapa("png " + q(dir() / "vacia.dat") + " " + q(dir() / "o.png"), dir()).estado, 0);
+}
+
+// The PNG header's size, read from the file's first bytes: the sheet is too big to read whole.
+std::pair<std::uint32_t, std::uint32_t> tamano_png(const fs::path& ruta) {
+    const std::string cabeza = lee(ruta).substr(0, 24);
+    const auto grande = [&](std::size_t i) {
+        std::uint32_t v = 0;
+        for (std::size_t j = 0; j < 4; ++j)
+            v = v << 8 | static_cast<unsigned char>(cabeza[i + j]);
+        return v;
+    };
+    return cabeza.size() == 24 ? std::pair{grande(16), grande(20)} : std::pair{0u, 0u};
+}
+
+TEST_F(Etapa, HojaOfTenThousandStagesFitsInOneGigabyteOrIsRefused) {
+    codigos c(260, 0);
+    for (int k = 0; k < 260; ++k)
+        c[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k % 37);
+    escribe(dir() / "ETAPA1.DAT", bytes_de(c));
+    struct caso {
+        std::vector<std::string> opciones;
+        bool hecha; // the sheet is made; otherwise refused in one line
+        std::uint32_t ancho;
+    };
+    const caso casos[] = {
+        {{}, true, 8 * 176},
+        {{"-e", "4", "-c", "64"}, false, 0},
+        {{"-e", "1", "-c", "1"}, false, 0},
+    };
+    for (const caso& k : casos) {
+        const fs::path hoja = dir() / "hoja.png", errores = dir() / "errores.txt";
+        std::vector<std::string> args = {QUORREL_ETAPA_BIN, "hoja", hoja.string(), "-d",
+                                         QUORREL_PICTURES};
+        args.insert(args.end(), k.opciones.begin(), k.opciones.end());
+        args.insert(args.end(), 10000, (dir() / "ETAPA1.DAT").string());
+        std::string opciones;
+        for (const std::string& o : k.opciones)
+            opciones += o + " ";
+        SCOPED_TRACE(opciones);
+        const pid_t hijo = ::fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
+            // The sanitizer's shadow memory alone is far larger than any such limit.
+            const rlimit limite{1ul << 30, 1ul << 30};
+            ::setrlimit(RLIMIT_AS, &limite);
+#endif
+            const int fd = ::open(errores.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(fd, 2);
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+        ASSERT_TRUE(WIFEXITED(estado)) << "killed by signal " << WTERMSIG(estado);
+        const std::string dicho = lee(errores);
+        if (k.hecha) {
+            EXPECT_EQ(WEXITSTATUS(estado), 0) << dicho;
+            EXPECT_EQ(dicho, "");
+            const auto [ancho, alto] = tamano_png(hoja);
+            EXPECT_EQ(ancho, k.ancho);
+            EXPECT_EQ(alto % (10000 / (ancho / 176) + (10000 % (ancho / 176) != 0)), 0u);
+            EXPECT_GT(alto, 10000 / (ancho / 176) * 104);
+        } else {
+            EXPECT_EQ(WEXITSTATUS(estado), 1);
+            EXPECT_EQ(lineas(dicho), 1) << dicho;
+            EXPECT_EQ(dicho.rfind(hoja.string() + ": a sheet of ", 0), 0u) << dicho;
+            EXPECT_FALSE(fs::exists(hoja));
+        }
+        fs::remove(hoja);
+    }
+}
+
+// The README's recipe for seeing stage changes in git, as it stands there, in a repository of
+// its own: every name the open tool lists diffs as text, with an extension or without one.
+TEST_F(Etapa, ReadmeGitRecipeShowsStageChangesAsText) {
+    std::ifstream readme(QUORREL_SOURCE "/README.md");
+    std::string atributos, linea;
+    bool dentro = false;
+    while (std::getline(readme, linea)) {
+        if (linea.find("# .gitattributes of the repository") != std::string::npos) dentro = true;
+        if (!dentro) continue;
+        if (linea.empty()) break;
+        if (linea.find("diff=etapa") != std::string::npos)
+            atributos += linea.substr(linea.find_first_not_of(' ')) + "\n";
+    }
+    ASSERT_NE(atributos, "") << "no recipe in the README";
+    const fs::path repo = dir() / "repo";
+    fs::create_directories(repo);
+    const std::string git = "git -C " + q(repo) + " ";
+    const auto corre = [&](const std::string& orden) {
+        return std::system((orden + " >/dev/null 2>&1").c_str());
+    };
+    ASSERT_EQ(corre(git + "init -q"), 0);
+    escribe(repo / ".gitattributes", atributos);
+    ASSERT_EQ(corre(git + "config diff.etapa.textconv " + q("'" QUORREL_ETAPA_BIN "' texto")), 0);
+    const char* const nombres[] = {"ETAPA1.DAT", "etapa2.001", "ETAPA3", "etapa4", "Etapa_.res"};
+    codigos antes(260, 0), despues(260, 0);
+    despues[21] = 1; // row 2, column 2: leaves
+    for (const char* n : nombres)
+        escribe(repo / n, bytes_de(antes));
+    ASSERT_EQ(
+        corre(git + "add -A && " + git + "-c user.name=t -c user.email=t@t commit -qm stages"), 0);
+    for (const char* n : nombres)
+        escribe(repo / n, bytes_de(despues));
+    std::FILE* p = ::popen((git + "diff").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string diff;
+    char trozo[4096];
+    for (std::size_t n; (n = std::fread(trozo, 1, sizeof trozo, p)) > 0;)
+        diff.append(trozo, n);
+    ASSERT_EQ(::pclose(p), 0);
+    EXPECT_EQ(diff.find("Binary files"), std::string::npos) << diff;
+    for (const char* n : nombres) {
+        SCOPED_TRACE(n);
+        EXPECT_NE(diff.find("diff --git a/" + std::string(n) + " b/" + n), std::string::npos);
+    }
+    const std::string quitada = "-" + fila("..", 20) + "\n";
+    const std::string puesta = "+.. ho " + fila("..", 18) + "\n";
+    std::size_t veces = 0;
+    for (std::size_t i = diff.find(puesta); i != std::string::npos; i = diff.find(puesta, i + 1))
+        ++veces;
+    EXPECT_EQ(veces, std::size(nombres)) << diff;
+    EXPECT_NE(diff.find(quitada), std::string::npos);
 }
 
 } // namespace

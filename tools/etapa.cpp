@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,10 +78,18 @@ int numero(const argumentos& a, const std::string& opcion, int minimo, int maxim
 }
 
 // Where the pictures come from: FOLDER when given (-d), else each stage's own folder when it
-// holds any tile picture, else the installed template. Each folder is read once.
+// holds any tile picture, else the installed template. Each folder is read once. Pictures a
+// folder of the user's lacks show black, as in the editor started there; one that neither the
+// user's folders nor the template provide is an error.
+struct fuente_dibujos {
+    etapas::dibujos d;
+    std::string carpeta;   // where they were looked for last
+    bool exigidos = false; // every picture a stage uses must be there
+};
+
 struct origen_dibujos {
     std::string dada;
-    std::map<std::string, etapas::dibujos> cargados; // by folder
+    std::map<std::string, fuente_dibujos> cargados; // by folder
 };
 
 origen_dibujos origen_de(const argumentos& a) {
@@ -95,30 +103,72 @@ std::string comprueba(const origen_dibujos& o) {
     return {};
 }
 
-const etapas::dibujos& dibujos_para(origen_dibujos& o, const std::string& ruta_etapa) {
+const fuente_dibujos& dibujos_para(origen_dibujos& o, const std::string& ruta_etapa) {
     std::string carpeta = o.dada;
     if (carpeta.empty()) {
         carpeta = fs::path(ruta_etapa).parent_path().string();
         if (carpeta.empty()) carpeta = ".";
     }
     auto [it, nuevo] = o.cargados.try_emplace(carpeta);
-    if (nuevo && etapas::carga_dibujos(carpeta, it->second) == 0 && o.dada.empty() &&
-        fs::is_directory(QUORREL_PLANTILLA))
-        etapas::carga_dibujos(QUORREL_PLANTILLA, it->second);
-    return it->second;
+    fuente_dibujos& f = it->second;
+    if (!nuevo) return f;
+    f.carpeta = carpeta;
+    if (etapas::carga_dibujos(carpeta, f.d) > 0) return f;
+    f.exigidos = true;
+    if (o.dada.empty()) {
+        f.carpeta = QUORREL_PLANTILLA;
+        if (fs::is_directory(QUORREL_PLANTILLA)) etapas::carga_dibujos(QUORREL_PLANTILLA, f.d);
+    }
+    return f;
+}
+
+// The inputs and every picture file read: an output must be none of them.
+std::vector<std::string> leidos(const origen_dibujos& o, std::vector<std::string> entradas) {
+    for (const auto& [carpeta, f] : o.cargados)
+        entradas.insert(entradas.end(), f.d.archivos.begin(), f.d.archivos.end());
+    return entradas;
+}
+
+// The pictures of one stage: a line for each that it uses and must have but nothing provides,
+// once for each folder.
+void revisa_dibujos(const fuente_dibujos& f, const etapa& e, const std::string& ruta_etapa,
+                    std::set<std::string>& faltan, std::vector<std::string>& problemas) {
+    if (!f.exigidos) return;
+    for (const auto& fila : e.matriz)
+        for (const std::int16_t codigo : fila) {
+            const int celda = etapas::celda_de_codigo(codigo);
+            if (codigo == 0 || f.d.hallado[celda]) continue;
+            const std::string archivo = f.carpeta + "/" + etapas::nombre_dibujo(celda);
+            if (faltan.insert(archivo).second)
+                problemas.push_back(archivo + ": no such picture (needed by " + ruta_etapa +
+                                    (f.carpeta == QUORREL_PLANTILLA
+                                         ? "; give a folder of pictures with -d)"
+                                         : ")"));
+        }
 }
 
 int a_png(const std::vector<std::string>& args) {
     const argumentos a = separa(args, "ed", USO_PNG);
     if (a.libres.size() != 2) throw uso_malo{USO_PNG};
     const int escala = numero(a, "-e", 1, 16, 1, "scale");
+    const std::string &entrada = a.libres[0], &salida = a.libres[1];
     origen_dibujos origen = origen_de(a);
     if (std::string error = comprueba(origen); !error.empty()) return falla(error);
+    const std::vector<std::string> entradas = {entrada};
+    if (std::string error = etapas::comprueba_salida(salida, entradas); !error.empty())
+        return falla(error);
     etapa e{};
-    if (std::string error = etapas::lee_etapa(a.libres[0], e); !error.empty()) return falla(error);
+    if (std::string error = etapas::lee_etapa(entrada, e); !error.empty()) return falla(error);
     etapas::prepara_maquina();
-    const etapas::dibujos& d = dibujos_para(origen, a.libres[0]);
-    if (std::string error = etapas::escribe_png(a.libres[1], etapas::dibuja_etapa(e, d, escala));
+    const fuente_dibujos& f = dibujos_para(origen, entrada);
+    std::set<std::string> faltan;
+    std::vector<std::string> problemas;
+    revisa_dibujos(f, e, entrada, faltan, problemas);
+    if (!problemas.empty()) return falla(problemas);
+    if (std::string error = etapas::comprueba_salida(salida, leidos(origen, entradas));
+        !error.empty())
+        return falla(error);
+    if (std::string error = etapas::escribe_png(salida, etapas::dibuja_etapa(e, f.d, escala));
         !error.empty())
         return falla(error);
     return 0;
@@ -129,24 +179,45 @@ int hoja(const std::vector<std::string>& args) {
     if (a.libres.size() < 2) throw uso_malo{USO_HOJA};
     const int escala = numero(a, "-e", 1, 4, 0, "scale");
     const int columnas = numero(a, "-c", 1, 64, 8, "column count");
+    const std::string& salida = a.libres[0];
     origen_dibujos origen = origen_de(a);
     if (std::string error = comprueba(origen); !error.empty()) return falla(error);
+    const std::vector<std::string> entradas(a.libres.begin() + 1, a.libres.end());
+    if (std::string error = etapas::comprueba_salida(salida, entradas); !error.empty())
+        return falla(error);
     std::vector<etapas::pieza_hoja> piezas;
     std::vector<std::string> problemas;
-    for (std::size_t i = 1; i < a.libres.size(); ++i) {
-        etapas::pieza_hoja p{etapas::nombre_dos(a.libres[i]), {}};
-        if (std::string error = etapas::lee_etapa(a.libres[i], p.e); !error.empty())
+    for (const std::string& ruta : entradas) {
+        etapas::pieza_hoja p{etapas::nombre_dos(ruta), {}};
+        if (std::string error = etapas::lee_etapa(ruta, p.e); !error.empty())
             problemas.push_back(error);
         piezas.push_back(p);
     }
     if (!problemas.empty()) return falla(problemas);
     etapas::prepara_maquina();
+    const etapas::hoja_dispuesta h = etapas::dispone_hoja(piezas, escala, columnas);
+    if (h.pixeles() > etapas::MAXIMO_PIXELES_HOJA)
+        return falla(salida + ": a sheet of " + std::to_string(h.columnas * h.ancho_celda) + " x " +
+                     std::to_string(static_cast<std::uint64_t>(h.filas) * h.alto_celda) +
+                     " pixels is more than the " + std::to_string(etapas::MAXIMO_PIXELES_HOJA) +
+                     " a sheet may have; give fewer stages, or a smaller scale");
     // Stages of one folder share its pictures, read once.
     std::vector<const etapas::dibujos*> de_cada;
-    for (std::size_t i = 1; i < a.libres.size(); ++i)
-        de_cada.push_back(&dibujos_para(origen, a.libres[i]));
-    const png::imagen h = etapas::hoja(piezas, de_cada, escala, columnas);
-    if (std::string error = etapas::escribe_png(a.libres[0], h); !error.empty())
+    std::set<std::string> faltan;
+    for (std::size_t i = 0; i < entradas.size(); ++i) {
+        const fuente_dibujos& f = dibujos_para(origen, entradas[i]);
+        revisa_dibujos(f, piezas[i].e, entradas[i], faltan, problemas);
+        de_cada.push_back(&f.d);
+    }
+    if (!problemas.empty()) return falla(problemas);
+    if (std::string error = etapas::comprueba_salida(salida, leidos(origen, entradas));
+        !error.empty())
+        return falla(error);
+    std::vector<std::uint8_t> archivo;
+    if (std::string error = etapas::codifica_hoja(h, piezas, de_cada, archivo); !error.empty())
+        return falla(salida + ": " + error);
+    if (std::string error = etapas::escribe_archivo(salida, archivo.data(), archivo.size());
+        !error.empty())
         return falla(error);
     return 0;
 }
@@ -164,17 +235,23 @@ int texto(const std::vector<std::string>& args) {
 int desde_texto(const std::vector<std::string>& args) {
     const argumentos a = separa(args, "", USO_DESDE);
     if (a.libres.size() != 2) throw uso_malo{USO_DESDE};
-    const std::string& entrada = a.libres[0];
-    std::ifstream f(entrada, std::ios::binary);
-    if (!f) return falla(entrada + ": cannot open");
-    const std::string t((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::string &entrada = a.libres[0], &salida = a.libres[1];
+    if (std::string error = etapas::comprueba_salida(salida, {entrada}); !error.empty())
+        return falla(error);
+    std::string t;
+    std::size_t largo = 0;
+    if (std::string error = etapas::lee_entrada(entrada, etapas::MAXIMO_TEXTO, t, largo);
+        !error.empty())
+        return falla(error);
+    if (largo > etapas::MAXIMO_TEXTO)
+        return falla(entrada + ": more than the " + std::to_string(etapas::MAXIMO_TEXTO) +
+                     " bytes a stage's text may have");
     etapa e{};
     if (std::string error = etapas::etapa_de_texto(entrada, t, e); !error.empty())
         return falla(error);
     unsigned char bytes[BYTES_ETAPA];
     bytes_de_etapa(e, bytes);
-    if (std::string error = etapas::escribe_archivo(a.libres[1], bytes, sizeof bytes);
-        !error.empty())
+    if (std::string error = etapas::escribe_archivo(salida, bytes, sizeof bytes); !error.empty())
         return falla(error);
     return 0;
 }
@@ -205,5 +282,7 @@ int main(int argc, char** argv) {
     } catch (const uso_malo& u) {
         std::fprintf(stderr, "%s\n", u.linea.c_str());
         return 2;
+    } catch (const std::bad_alloc&) {
+        return falla("etapa " + orden + ": out of memory; nothing is written");
     }
 }

@@ -10,14 +10,19 @@
 #include "platform/core/texto.h"
 #include "platform/disk/unidades.h"
 
+#include <png.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace etapas {
 
@@ -31,30 +36,73 @@ std::string tamano_malo(const std::string& ruta, std::size_t largo) {
            std::to_string(BYTES_ETAPA);
 }
 
-// The whole file, or false with the reason.
-bool lee_bytes(const std::string& ruta, std::vector<unsigned char>& bytes, std::string& error) {
-    std::ifstream f(ruta, std::ios::binary);
-    if (!f) {
-        error = ruta + ": cannot open: " + std::strerror(errno);
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    if (f.bad()) {
-        error = ruta + ": read error";
-        return false;
-    }
-    return true;
+const char* clase_de(mode_t modo) {
+    if (S_ISDIR(modo)) return "a folder";
+    if (S_ISCHR(modo) || S_ISBLK(modo)) return "a device";
+    if (S_ISFIFO(modo)) return "a FIFO";
+    if (S_ISSOCK(modo)) return "a socket";
+    return "not a regular file";
 }
 
 } // namespace
 
-std::string lee_etapa(const std::string& ruta, etapa& e) {
-    std::vector<unsigned char> bytes;
+std::string lee_entrada(const std::string& ruta, std::size_t maximo, std::string& bytes,
+                        std::size_t& largo) {
+    bytes.clear();
+    largo = 0;
+    // Without blocking: a FIFO must not hold the tool up before it is refused.
+    const int fd = ::open(ruta.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return ruta + ": cannot open: " + std::strerror(errno);
+    struct stat st {};
     std::string error;
-    if (!lee_bytes(ruta, bytes, error)) return error;
-    if (bytes.size() != BYTES_ETAPA) return tamano_malo(ruta, bytes.size());
+    if (::fstat(fd, &st) != 0) {
+        error = ruta + ": cannot open: " + std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = ruta + ": is " + std::string(clase_de(st.st_mode)) + ", not a file";
+    } else {
+        bytes.resize(maximo + 1);
+        std::size_t leidos = 0;
+        while (leidos < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + leidos, bytes.size() - leidos);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                error = ruta + ": read error: " + std::strerror(errno);
+                break;
+            }
+            if (n == 0) break;
+            leidos += static_cast<std::size_t>(n);
+        }
+        bytes.resize(leidos);
+        largo = std::max(leidos, static_cast<std::size_t>(st.st_size));
+    }
+    ::close(fd);
+    return error;
+}
+
+std::string lee_etapa(const std::string& ruta, etapa& e) {
+    std::string bytes;
+    std::size_t largo = 0;
+    if (std::string error = lee_entrada(ruta, BYTES_ETAPA, bytes, largo); !error.empty())
+        return error;
+    if (largo != BYTES_ETAPA) return tamano_malo(ruta, largo);
     e = {};
-    etapa_de_bytes(bytes.data(), bytes.size(), e);
+    etapa_de_bytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), e);
+    return {};
+}
+
+std::string comprueba_salida(const std::string& salida, const std::vector<std::string>& entradas) {
+    struct stat fuera {};
+    const bool existe = ::stat(salida.c_str(), &fuera) == 0;
+    if (existe && !S_ISREG(fuera.st_mode))
+        return salida + ": is " + std::string(clase_de(fuera.st_mode)) +
+               ", not a file; nothing is written there";
+    for (const std::string& entrada : entradas) {
+        struct stat dentro {};
+        const bool mismo_archivo = existe && ::stat(entrada.c_str(), &dentro) == 0 &&
+                                   dentro.st_dev == fuera.st_dev && dentro.st_ino == fuera.st_ino;
+        if (mismo_archivo || entrada == salida)
+            return salida + ": is also the input " + entrada + "; it is not written over";
+    }
     return {};
 }
 
@@ -77,6 +125,7 @@ int carga_dibujos(const std::string& carpeta, dibujos& d) {
     // Each cell is drawn once, side by side along the top of the screen, and read back
     // through the machine's colour path, as a shot of the editor reads its screen.
     int hallados = 0;
+    d.archivos.clear();
     setfillstyle(RELLENO_SOLIDO, 0);
     bar(0, 0, ANCHO_PANTALLA - 1, 2 * LADO_CELDA);
     for (std::int16_t codigo = 0; codigo <= DESCONOCIDO; ++codigo) {
@@ -84,10 +133,13 @@ int carga_dibujos(const std::string& carpeta, dibujos& d) {
         char nombre[20];
         if (!icono_de_codigo(codigo, nombre)) copia_texto(nombre, ICONO_DESCONOCIDO);
         reg imagen;
-        if (lee_icono(nombre, imagen)) {
-            dibuja_registro(x, y, imagen);
-            if (codigo > 0 && codigo <= ULTIMO_CODIGO) ++hallados;
-        }
+        d.hallado[codigo] = lee_icono(nombre, imagen);
+        if (!d.hallado[codigo]) continue;
+        dibuja_registro(x, y, imagen);
+        if (codigo > 0 && codigo <= ULTIMO_CODIGO) ++hallados;
+        char completa[dos::LARGO_COMPLETA];
+        std::string host;
+        if (dos::ruta_completa(nombre, completa, host)) d.archivos.push_back(host);
     }
     std::vector<std::uint32_t> rgb;
     int ancho = 0, alto = 0;
@@ -103,13 +155,23 @@ int carga_dibujos(const std::string& carpeta, dibujos& d) {
     return hallados;
 }
 
+int celda_de_codigo(std::int16_t codigo) {
+    return codigo >= 0 && codigo <= ULTIMO_CODIGO ? codigo : DESCONOCIDO;
+}
+
+std::string nombre_dibujo(int celda) {
+    char nombre[20];
+    if (celda == DESCONOCIDO || !icono_de_codigo(static_cast<std::int16_t>(celda), nombre))
+        copia_texto(nombre, ICONO_DESCONOCIDO);
+    return nombre;
+}
+
 void area_de_etapa(const etapa& e, const dibujos& d, std::vector<std::uint32_t>& area) {
     area.assign(static_cast<std::size_t>(ANCHO_PANTALLA) * ALTO_AREA_REJILLA, d.fondo);
     for (int r = 0; r < FILAS; ++r)
         for (int c = 0; c < COLUMNAS; ++c) {
             const std::int16_t codigo = e.matriz[r][c];
-            const std::uint32_t* celda =
-                d.celda[codigo >= 0 && codigo <= ULTIMO_CODIGO ? codigo : DESCONOCIDO];
+            const std::uint32_t* celda = d.celda[celda_de_codigo(codigo)];
             const int x = x_de_columna(c), y = y_de_fila(r);
             const int ancho = std::min(LADO_CELDA, ANCHO_PANTALLA - x);
             const int alto = std::min(LADO_CELDA, ALTO_AREA_REJILLA - y);
@@ -162,12 +224,6 @@ constexpr int SEPARACION_NOMBRE = 4;
 // Names are lettered on the screen below the grid's area, then copied into the sheet.
 constexpr int Y_NOMBRE = 424;
 
-// The lit pixels of a name in the stroked font, and how far they reach.
-struct letrero {
-    std::vector<std::pair<int, int>> puntos;
-    int ancho = 0, alto = 0;
-};
-
 letrero rotula(const std::string& nombre) {
     setfillstyle(RELLENO_SOLIDO, 0);
     bar(0, Y_NOMBRE, ANCHO_PANTALLA - 1, ALTO_PANTALLA - 1);
@@ -185,49 +241,108 @@ letrero rotula(const std::string& nombre) {
     return l;
 }
 
+// libpng's writes go to memory; its errors come back as a jump out of its calls.
+void a_memoria(png_structp png, png_bytep datos, png_size_t largo) {
+    auto* archivo = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    archivo->insert(archivo->end(), datos, datos + largo);
+}
+
+void sin_vaciar(png_structp) {}
+
 } // namespace
 
-png::imagen hoja(const std::vector<pieza_hoja>& piezas, const std::vector<const dibujos*>& de_cada,
-                 int escala, int columnas) {
+std::uint64_t hoja_dispuesta::pixeles() const {
+    return static_cast<std::uint64_t>(columnas) * static_cast<std::uint64_t>(ancho_celda) *
+           static_cast<std::uint64_t>(filas) * static_cast<std::uint64_t>(alto_celda);
+}
+
+hoja_dispuesta dispone_hoja(const std::vector<pieza_hoja>& piezas, int escala, int columnas) {
+    hoja_dispuesta h;
+    h.escala = escala;
     // A quarter takes every fourth pixel of the grid's area; a scale repeats each pixel.
-    const int ancho_etapa = escala == 0 ? ANCHO_PANTALLA / 4 : ANCHO_PANTALLA * escala;
-    const int alto_etapa = escala == 0 ? ALTO_AREA_REJILLA / 4 : ALTO_AREA_REJILLA * escala;
-    std::vector<letrero> letreros;
+    h.ancho_etapa = escala == 0 ? ANCHO_PANTALLA / 4 : ANCHO_PANTALLA * escala;
+    h.alto_etapa = escala == 0 ? ALTO_AREA_REJILLA / 4 : ALTO_AREA_REJILLA * escala;
     int ancho_nombres = 0, alto_nombres = 0;
     for (const pieza_hoja& p : piezas) {
-        letreros.push_back(rotula(p.nombre));
-        ancho_nombres = std::max(ancho_nombres, letreros.back().ancho);
-        alto_nombres = std::max(alto_nombres, letreros.back().alto);
+        h.letreros.push_back(rotula(p.nombre));
+        ancho_nombres = std::max(ancho_nombres, h.letreros.back().ancho);
+        alto_nombres = std::max(alto_nombres, h.letreros.back().alto);
     }
-    const int ancho_celda = std::max(ancho_etapa, ancho_nombres) + 2 * MARGEN;
-    const int alto_celda = alto_etapa + SEPARACION_NOMBRE + alto_nombres + 2 * MARGEN;
+    h.ancho_celda = std::max(h.ancho_etapa, ancho_nombres) + 2 * MARGEN;
+    h.alto_celda = h.alto_etapa + SEPARACION_NOMBRE + alto_nombres + 2 * MARGEN;
     const int n = static_cast<int>(piezas.size());
-    columnas = std::max(1, std::min(columnas, n));
-    const int filas = (n + columnas - 1) / columnas;
-
-    png::imagen h;
-    h.ancho = columnas * ancho_celda;
-    h.alto = std::max(1, filas) * alto_celda;
-    h.pixeles.assign(static_cast<std::size_t>(h.ancho) * h.alto, FONDO_HOJA);
-    std::vector<std::uint32_t> area;
-    for (int k = 0; k < n; ++k) {
-        const int cx = k % columnas * ancho_celda, cy = k / columnas * alto_celda;
-        const int x0 = cx + (ancho_celda - ancho_etapa) / 2, y0 = cy + MARGEN;
-        area_de_etapa(piezas[static_cast<std::size_t>(k)].e, *de_cada[static_cast<std::size_t>(k)],
-                      area);
-        for (int y = 0; y < alto_etapa; ++y) {
-            const std::uint32_t* fuente =
-                &area[static_cast<std::size_t>(escala == 0 ? 4 * y : y / escala) * ANCHO_PANTALLA];
-            std::uint32_t* fila = &h.pixeles[static_cast<std::size_t>(y0 + y) * h.ancho + x0];
-            for (int x = 0; x < ancho_etapa; ++x)
-                fila[x] = fuente[escala == 0 ? 4 * x : x / escala];
-        }
-        const letrero& l = letreros[static_cast<std::size_t>(k)];
-        const int nx = cx + (ancho_celda - l.ancho) / 2, ny = y0 + alto_etapa + SEPARACION_NOMBRE;
-        for (const auto& [x, y] : l.puntos)
-            h.pixeles[static_cast<std::size_t>(ny + y) * h.ancho + nx + x] = COLOR_NOMBRE;
-    }
+    h.columnas = std::max(1, std::min(columnas, n));
+    h.filas = std::max(1, (n + h.columnas - 1) / h.columnas);
     return h;
+}
+
+std::string codifica_hoja(const hoja_dispuesta& h, const std::vector<pieza_hoja>& piezas,
+                          const std::vector<const dibujos*>& de_cada,
+                          std::vector<std::uint8_t>& archivo) {
+    archivo.clear();
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return "cannot make PNG: out of memory";
+    }
+    const int ancho = h.columnas * h.ancho_celda, alto = h.filas * h.alto_celda;
+    // One row of stages at a time: their areas, and the sheet's pixel row being encoded.
+    std::vector<std::vector<std::uint32_t>> areas(static_cast<std::size_t>(h.columnas));
+    std::vector<std::uint8_t> fila(static_cast<std::size_t>(ancho) * 3);
+    const auto pon = [&](int x, std::uint32_t color) {
+        std::uint8_t* p = &fila[static_cast<std::size_t>(x) * 3];
+        p[0] = static_cast<std::uint8_t>(color >> 16);
+        p[1] = static_cast<std::uint8_t>(color >> 8);
+        p[2] = static_cast<std::uint8_t>(color);
+    };
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        archivo.clear();
+        return "cannot make PNG";
+    }
+    png_set_write_fn(png, &archivo, a_memoria, sin_vaciar);
+    // A sheet may be taller or wider than libpng's default guard for pictures it reads.
+    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(ancho), static_cast<png_uint_32>(alto), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const int n = static_cast<int>(piezas.size());
+    for (int r = 0; r < h.filas; ++r) {
+        const int primera = r * h.columnas, cuantas = std::min(h.columnas, n - primera);
+        for (int i = 0; i < cuantas; ++i) {
+            const auto k = static_cast<std::size_t>(primera + i);
+            area_de_etapa(piezas[k].e, *de_cada[k], areas[static_cast<std::size_t>(i)]);
+        }
+        for (int y = 0; y < h.alto_celda; ++y) {
+            for (int x = 0; x < ancho; ++x)
+                pon(x, FONDO_HOJA);
+            for (int i = 0; i < cuantas; ++i) {
+                const int cx = i * h.ancho_celda;
+                const int ye = y - MARGEN; // the row of the stage's picture
+                if (ye >= 0 && ye < h.alto_etapa) {
+                    const int x0 = cx + (h.ancho_celda - h.ancho_etapa) / 2;
+                    const std::uint32_t* fuente =
+                        &areas[static_cast<std::size_t>(i)]
+                              [static_cast<std::size_t>(h.escala == 0 ? 4 * ye : ye / h.escala) *
+                               ANCHO_PANTALLA];
+                    for (int x = 0; x < h.ancho_etapa; ++x)
+                        pon(x0 + x, fuente[h.escala == 0 ? 4 * x : x / h.escala]);
+                }
+                const letrero& l = h.letreros[static_cast<std::size_t>(primera + i)];
+                const int yn = ye - h.alto_etapa - SEPARACION_NOMBRE; // the row of the name
+                if (yn < 0 || yn >= l.alto) continue;
+                const int nx = cx + (h.ancho_celda - l.ancho) / 2;
+                for (const auto& [x, yp] : l.puntos)
+                    if (yp == yn) pon(nx + x, COLOR_NOMBRE);
+            }
+            png_write_row(png, fila.data());
+        }
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return {};
 }
 
 std::string nombre_dos(const std::string& ruta) {
@@ -337,15 +452,16 @@ std::string etapa_de_texto(const std::string& ruta, const std::string& texto, et
 }
 
 std::vector<std::string> revisa(const std::string& ruta) {
-    std::vector<unsigned char> bytes;
-    std::string error;
-    if (!lee_bytes(ruta, bytes, error)) return {error};
+    std::string bytes;
+    std::size_t largo = 0;
+    if (std::string error = lee_entrada(ruta, BYTES_ETAPA, bytes, largo); !error.empty())
+        return {error};
     std::vector<std::string> problemas;
-    if (bytes.size() != BYTES_ETAPA) problemas.push_back(tamano_malo(ruta, bytes.size()));
+    if (largo != BYTES_ETAPA) problemas.push_back(tamano_malo(ruta, largo));
     // The whole entries the file holds are checked all the same.
     etapa e{};
     const std::size_t enteras = std::min<std::size_t>(bytes.size(), BYTES_ETAPA) / 2;
-    etapa_de_bytes(bytes.data(), 2 * enteras, e);
+    etapa_de_bytes(reinterpret_cast<const unsigned char*>(bytes.data()), 2 * enteras, e);
     const auto lugar = [&](std::size_t k) {
         return "row " + std::to_string(k / COLUMNAS + 1) + ", column " +
                std::to_string(k % COLUMNAS + 1);
