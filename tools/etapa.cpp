@@ -131,6 +131,7 @@ std::vector<std::string> leidos(const origen_dibujos& o, std::vector<std::string
 
 // The pictures of one stage: a line for each that it uses and must have but nothing provides,
 // once for each folder.
+// behaviour: etapa-dibujos
 void revisa_dibujos(const fuente_dibujos& f, const etapa& e, const std::string& ruta_etapa,
                     std::set<std::string>& faltan, std::vector<std::string>& problemas) {
     if (!f.exigidos) return;
@@ -196,6 +197,7 @@ int hoja(const std::vector<std::string>& args) {
     if (!problemas.empty()) return falla(problemas);
     etapas::prepara_maquina();
     const etapas::hoja_dispuesta h = etapas::dispone_hoja(piezas, escala, columnas);
+    // behaviour: etapa-hoja
     if (h.pixeles() > etapas::MAXIMO_PIXELES_HOJA)
         return falla(salida + ": a sheet of " + std::to_string(h.columnas * h.ancho_celda) + " x " +
                      std::to_string(static_cast<std::uint64_t>(h.filas) * h.alto_celda) +

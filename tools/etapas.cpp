@@ -46,6 +46,7 @@ const char* clase_de(mode_t modo) {
 
 } // namespace
 
+// behaviour: etapa-entradas
 std::string lee_entrada(const std::string& ruta, std::size_t maximo, std::string& bytes,
                         std::size_t& largo) {
     bytes.clear();
@@ -90,6 +91,7 @@ std::string lee_etapa(const std::string& ruta, etapa& e) {
     return {};
 }
 
+// behaviour: etapa-entradas
 std::string comprueba_salida(const std::string& salida, const std::vector<std::string>& entradas) {
     struct stat fuera {};
     const bool existe = ::stat(salida.c_str(), &fuera) == 0;

@@ -352,7 +352,7 @@ test('the page', async (t) => {
     await page.evaluate(() => quorrel_en_calma());
   });
 
-  await t.test('uploads stage files with DOS names of up to 520 bytes, refuses others, downloads', async (t) => {
+  await t.test('uploads a stage, refuses other files, downloads', async (t) => {
     const etapa = Buffer.alloc(520);
     for (let i = 0; i < 260; ++i) etapa.writeInt16LE([0, 1, 2, 9, 10][i % 5], i * 2);
     const archivos = [
@@ -392,10 +392,21 @@ test('the page', async (t) => {
   });
 
   await t.test('the end: the closing text, its key, then the page offers a new start', async () => {
+    // A window where the 400 rows of the text screen alone would fit a larger scale.
+    await page.setViewportSize({ width: 2000, height: 1350 });
     await page.locator('#pantalla').focus();
+    const donde = () => page.evaluate(() => {
+      const c = document.getElementById('pantalla').getBoundingClientRect();
+      const m = document.getElementById('mandos').getBoundingClientRect();
+      return { x: c.x, y: c.y, ancho: c.width, alto: c.height, mandos: m.y, escala: quorrel.escala };
+    });
+    const grafico = await donde();
+    assert.deepEqual([grafico.ancho, grafico.alto, grafico.escala], [1280, 960, 2]);
     await en_pagina(page, [PUERTA]);
     const texto = await lienzo(page);
     assert.deepEqual([texto.ancho, texto.alto], [640, 400], 'the text screen');
+    assert.deepEqual(await donde(), { ...grafico, alto: 800 },
+                     'the text at the picture\'s scale and top left, the buttons where they were');
     assert.equal(await page.locator('#fin').isHidden(), true, 'the editor still waits for its key');
     // The headless machine's text screen after the door, before the key.
     const d = unidad();
@@ -448,6 +459,131 @@ test('the page', async (t) => {
     assert.match(await q.locator('#almacen').textContent(), /no se conservarán/);
     assert.notEqual(await lee_en_c(q, 'ETAPA6.DAT'), null);
     await lleno.close();
+  });
+
+  await t.test('uploads take stages only, each refusal with its reason', async () => {
+    const otra = await navegador.newContext({ viewport: { width: 700, height: 600 } });
+    const p = await otra.newPage();
+    p.on('pageerror', (e) => errores.push(e.stack));
+    await p.goto(url);
+    await espera_fotograma(p);
+    const etapa = Buffer.alloc(520, 1);
+    const casos = [
+      // name, size, why it is refused (null: it is a stage)
+      ['etapa8.dat', 520, null],
+      ['ETAPA3', 520, null],
+      ['ETAPA_.RES', 520, null],
+      ['etapa.001', 520, null],
+      ['ETAPA9.DAT', 521, 'tiene 521 bytes'],
+      ['ETAPA4.DAT', 100, 'tiene 100 bytes'],
+      ['etapa-larga.dat', 520, 'no es un nombre de DOS'],
+      ['ETAPA5.DATOS', 520, 'no es un nombre de DOS'],
+      ['MIETAPA.DAT', 520, 'no se llama como una etapa'],
+      ['ETAPA12.DAT', 520, 'no se llama como una etapa'],
+      ['HOJAS.ICC', 15, 'del propio editor'],
+      ['letras.fcc', 3, 'del propio editor'],
+      ['cerca.icc', 520, 'del propio editor'],
+      ['ABRIR.TMP', 520, 'del propio editor'],
+      ['BORRAME.TMP', 520, 'del propio editor'],
+      ['CON', 520, 'dispositivo'],
+      ['NUL.DAT', 520, 'dispositivo'],
+      ['aux.etp', 520, 'dispositivo'],
+      ['PRN', 520, 'dispositivo'],
+      ['COM1.DAT', 520, 'dispositivo'],
+      ['com4', 520, 'dispositivo'],
+      ['LPT3.TXT', 520, 'dispositivo'],
+    ];
+    const antes = {};
+    for (const n of ['hojas.icc', 'letras.fcc', 'cerca.icc']) antes[n] = await lee_en_c(p, n);
+    await p.setInputFiles('#archivos', casos.map(([name, largo]) =>
+      ({ name, mimeType: 'application/octet-stream', buffer: largo === 520 ? etapa : Buffer.alloc(largo, 1) })));
+    await p.waitForFunction(() => document.getElementById('aviso').textContent.includes('No se suben'));
+    const aviso = await p.locator('#aviso').textContent();
+    for (const [nombre, , razon] of casos) {
+      if (razon === null) {
+        assert.deepEqual(await lee_en_c(p, nombre), Array.from(etapa), `${nombre} is on C:`);
+        assert.ok(aviso.split('No se suben')[0].includes(nombre.toUpperCase()), `${nombre} uploaded: ${aviso}`);
+      } else {
+        assert.ok(aviso.includes(`${nombre} (`) && aviso.includes(razon), `${nombre}: ${razon} in ${aviso}`);
+        if (!antes[nombre.toLowerCase()]) assert.equal(await lee_en_c(p, nombre), null, `${nombre} is not on C:`);
+      }
+    }
+    for (const [n, datos] of Object.entries(antes)) assert.deepEqual(await lee_en_c(p, n), datos, `${n} as it was`);
+    // Painting left by the door: the rescue copy's line is said on the page, not only in the console.
+    await en_pagina(p, [HOJAS, celda(1, 1), PUERTA]);
+    assert.match(await p.locator('#aviso').textContent(), /C:\\ETAPA_\.RES/);
+    await otra.close();
+  });
+
+  await t.test('pictures and font damaged or lost in the storage are put back on the next load', async () => {
+    const otra = await navegador.newContext({ viewport: { width: 700, height: 600 } });
+    const p = await otra.newPage();
+    p.on('pageerror', (e) => errores.push(e.stack));
+    await p.goto(url);
+    await espera_fotograma(p);
+    await p.evaluate(() => quorrel_en_calma());
+    // Damaged in the storage as an old page's upload left them; a sample stage edited.
+    await p.evaluate(() => {
+      FS.writeFile('/c/hojas.icc', new Uint8Array(15));
+      FS.unlink('/c/letras.fcc');
+      FS.writeFile('/c/LETRAS.FCC', new Uint8Array(3));
+      FS.unlink('/c/cerca.icc');
+      FS.writeFile('/c/ETAPA1.DAT', new Uint8Array(520).fill(2));
+      quorrel_sincroniza();
+      return quorrel_en_calma();
+    });
+    await p.reload();
+    await espera_fotograma(p);
+    await p.waitForTimeout(500);
+    for (const n of ['hojas.icc', 'letras.fcc', 'cerca.icc'])
+      assert.deepEqual(await lee_en_c(p, n), Array.from(readFileSync(join(SEMILLA, n))), `${n} put back`);
+    assert.deepEqual(await lee_en_c(p, 'ETAPA1.DAT'), Array(520).fill(2), 'a stage is never replaced');
+    assert.match(await p.locator('#aviso').textContent(), /hojas\.icc.*LETRAS\.FCC|LETRAS\.FCC.*hojas\.icc/);
+    // The tool bar as the editor draws it with its own pictures.
+    mismas(await lienzo(p), en_sin_ventana(unidad(), []), 'the editor after the pictures were put back');
+    // The next load finds nothing to put back and says nothing.
+    await p.evaluate(() => quorrel_en_calma());
+    await p.reload();
+    await espera_fotograma(p);
+    assert.equal(await p.locator('#aviso').textContent(), '');
+    await otra.close();
+  });
+
+  await t.test('painting left unsaved: the browser is asked to prompt, and a reload brings it back', async () => {
+    const otra = await navegador.newContext({ viewport: { width: 700, height: 600 } });
+    const p = await otra.newPage();
+    p.on('pageerror', (e) => errores.push(e.stack));
+    p.on('dialog', (d) => d.accept()); // the prompt to leave, should the browser show it
+    await p.goto(url);
+    await espera_fotograma(p);
+    // Whether leaving the page now would have the browser ask first.
+    const pregunta = () => p.evaluate(() => {
+      const e = new Event('beforeunload', { cancelable: true });
+      window.dispatchEvent(e);
+      return e.defaultPrevented;
+    });
+    assert.equal(await pregunta(), false, 'nothing painted yet');
+    const pinta = [NUEVA, texto('ETAPA6.DAT'), tecla('enter'), HOJAS, celda(2, 2)];
+    await en_pagina(p, pinta);
+    assert.equal(await pregunta(), true, 'unsaved painting');
+    await en_pagina(p, [GUARDA]);
+    assert.equal(await pregunta(), false, 'after the save');
+    const mas = [celda(4, 4), celda(5, 4)];
+    await en_pagina(p, mas);
+    assert.equal(await pregunta(), true, 'painted again');
+    await p.reload();
+    await espera_fotograma(p);
+    // The rescue copy on drive C:, as the editor writes it when it ends over the same painting.
+    const d = unidad();
+    en_sin_ventana(d, [...pinta, GUARDA, ...mas]);
+    assert.deepEqual(await lee_en_c(p, 'ETAPA_.RES'), Array.from(readFileSync(join(d, 'ETAPA_.RES'))));
+    assert.deepEqual(await lee_en_c(p, 'ETAPA6.DAT'), Array.from(readFileSync(join(d, 'ETAPA6.DAT'))), 'the save kept');
+    rmSync(d, { recursive: true, force: true });
+    const aviso = await p.locator('#aviso').textContent();
+    assert.ok(aviso.includes('C:\\ETAPA6.DAT') && aviso.includes('ETAPA_.RES'), aviso);
+    assert.equal(await p.evaluate(() => localStorage.getItem('quorrel-rescate')), null, 'said once');
+    assert.equal(await pregunta(), false, 'a fresh start has nothing unsaved');
+    await otra.close();
   });
 
   assert.deepEqual(errores, [], 'no errors in the page');

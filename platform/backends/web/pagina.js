@@ -15,27 +15,34 @@ var quorrel = {
   otra_vez: false,      // a save came while the storage was being written
   calma: [],            // waiting for the storage to be written
   primer_fotograma: 0,  // page time of the first frame shown
+  terminado: false,     // the program has ended
 };
 
 var UNIDAD_C = '/c';
 var SEMILLA = '/semilla'; // the pictures and sample stages the page carries
 var BYTES_ETAPA = 520;
+var RESCATE = UNIDAD_C + '/ETAPA_.RES'; // the program's rescue copy, in the start folder of C:
+var RESCATE_GUARDADO = 'quorrel-rescate'; // the rescue copy in the browser's own storage
 
 function quorrel_elemento(id) { return document.getElementById(id); }
 
 function quorrel_avisa(texto) { quorrel_elemento('aviso').textContent = texto; }
 
-// The largest whole scale at which the screen and the buttons under it fit the window; the
-// arrow's canvas lies over the screen at the same size and scale.
+// The largest whole scale at which the editor's 640 x 480 picture and the buttons under it fit
+// the window. The text screen (640 x 400) keeps that scale and the picture's top left, in the
+// picture's frame, so nothing moves when the program changes mode. The arrow's canvas lies
+// over the screen at the same size and scale.
+// behaviour: pagina-texto
 function quorrel_ajusta() {
   var lienzo = quorrel_elemento('pantalla');
   var debajo = 110;
-  var e = Math.floor(Math.min(window.innerWidth / lienzo.width,
-                              (window.innerHeight - debajo) / lienzo.height));
+  var e = Math.floor(Math.min(window.innerWidth / 640, (window.innerHeight - debajo) / 480));
   quorrel.escala = Math.max(1, e);
   lienzo.style.width = lienzo.width * quorrel.escala + 'px';
   lienzo.style.height = lienzo.height * quorrel.escala + 'px';
-  quorrel_elemento('marco').style.width = lienzo.style.width;
+  var marco = quorrel_elemento('marco');
+  marco.style.width = 640 * quorrel.escala + 'px';
+  marco.style.height = 480 * quorrel.escala + 'px';
   var flecha = quorrel_elemento('puntero');
   flecha.style.width = lienzo.style.width;
   flecha.style.height = lienzo.style.height;
@@ -183,15 +190,74 @@ function quorrel_busca_en_c(nombre) {
   return null;
 }
 
-// Every picture and sample stage the drive lacks; nothing there is replaced.
-function quorrel_siembra() {
-  FS.readdir(SEMILLA).forEach(function (nombre) {
-    if (nombre.charAt(0) === '.' || quorrel_busca_en_c(nombre)) return; // dot-names are no DOS files
-    var ruta = UNIDAD_C + '/' + nombre;
-    FS.writeFile(ruta, FS.readFile(SEMILLA + '/' + nombre));
-    FS.chmod(ruta, 420); // 0644, as the machine's own new files
+// DOS's 8.3 names: up to eight characters, then optionally a dot and up to three.
+var NOMBRE_DOS = /^[A-Z0-9!#$%&'()\-@^_`{}~]{1,8}(\.[A-Z0-9!#$%&'()\-@^_`{}~]{1,3})?$/i;
+// What the open tool lists (etapa?.*): ETAPA, at most one more character, any extension.
+var NOMBRE_ETAPA = /^ETAPA[^.]?(\.[^.]{1,3})?$/i;
+// DOS's devices, whatever the extension: a file of such a name cannot be opened.
+var DISPOSITIVO = /^(CON|NUL|AUX|PRN|COM[1-4]|LPT[1-3])(\..*)?$/i;
+// The program's own files besides the seed's pictures and font: its screen dumps.
+var VOLCADOS = ['ABRIR.TMP', 'BORRAME.TMP', '1MENU.TMP'];
+
+// The program's own files: the pictures and the font the page carries, and the dumps.
+function quorrel_es_propio(nombre) {
+  var mayusculas = nombre.toUpperCase();
+  return VOLCADOS.indexOf(mayusculas) >= 0 || FS.readdir(SEMILLA).some(function (n) {
+    return n.charAt(0) !== '.' && !NOMBRE_ETAPA.test(n) && n.toUpperCase() === mayusculas;
   });
 }
+
+function quorrel_iguales(a, b) {
+  if (a.length !== b.length) return false;
+  for (var i = 0; i < a.length; ++i)
+    if (a[i] !== b[i]) return false;
+  return true;
+}
+
+function quorrel_pon_en_c(ruta, datos) {
+  if (FS.analyzePath(ruta).exists) FS.chmod(ruta, 420);
+  FS.writeFile(ruta, datos);
+  FS.chmod(ruta, 420); // 0644, as the machine's own new files
+}
+
+// The sample stages the drive lacks, and the program's own pictures and font as this build
+// has them: one that is missing or differs (whatever its case) is put back, so nothing kept
+// in the storage can break the editor. A stage on the drive is never replaced. Returns the
+// names put back over something else.
+// behaviour: pagina-subidas
+function quorrel_siembra() {
+  var repuestos = [];
+  FS.readdir(SEMILLA).forEach(function (nombre) {
+    if (nombre.charAt(0) === '.') return; // dot-names are no DOS files
+    var datos = FS.readFile(SEMILLA + '/' + nombre);
+    var mayusculas = nombre.toUpperCase();
+    var hay = FS.readdir(UNIDAD_C).filter(function (n) { return n.toUpperCase() === mayusculas; });
+    if (hay.length === 0) {
+      quorrel_pon_en_c(UNIDAD_C + '/' + nombre, datos);
+      return;
+    }
+    if (NOMBRE_ETAPA.test(nombre)) return;
+    hay.forEach(function (n) {
+      var ruta = UNIDAD_C + '/' + n;
+      try {
+        if (FS.isFile(FS.stat(ruta).mode) && quorrel_iguales(FS.readFile(ruta), datos)) return;
+        if (!FS.isFile(FS.stat(ruta).mode)) FS.rmdir(ruta);
+        quorrel_pon_en_c(ruta, datos);
+        repuestos.push(n);
+      } catch (e) {
+        repuestos.push(n + ' (no se pudo)');
+      }
+    });
+  });
+  return repuestos;
+}
+
+// Emscripten flushes a file (fsync) by writing the whole storage and sleeping until it is
+// written, so the rescue copy written on the way out would stop half-way when the page is
+// left. The page writes the storage itself after every save (below): a flush has nothing
+// more to do.
+// behaviour: pagina-vaciado
+_fd_sync = function () { return 0; };
 
 // The program saves by writing a new file and renaming it over the old one: that rename is
 // the save, and the storage is written after it.
@@ -257,18 +323,24 @@ function quorrel_descarga() {
   quorrel_avisa('Descargada ' + nombre + '.');
 }
 
-// DOS's 8.3 names: up to eight characters, then optionally a dot and up to three.
-var NOMBRE_DOS = /^[A-Z0-9!#$%&'()\-@^_`{}~]{1,8}(\.[A-Z0-9!#$%&'()\-@^_`{}~]{1,3})?$/i;
+// behaviour: pagina-subidas
+// Why a file is no stage to upload, or null when it is one.
+function quorrel_no_es_etapa(archivo) {
+  if (!NOMBRE_DOS.test(archivo.name)) return 'no es un nombre de DOS';
+  if (DISPOSITIVO.test(archivo.name)) return 'es el nombre de un dispositivo de DOS';
+  if (quorrel_es_propio(archivo.name)) return 'es un archivo del propio editor';
+  if (!NOMBRE_ETAPA.test(archivo.name)) return 'no se llama como una etapa, ETAPA?.*';
+  if (archivo.size !== BYTES_ETAPA)
+    return 'tiene ' + archivo.size + ' bytes y una etapa tiene ' + BYTES_ETAPA;
+  return null;
+}
 
 function quorrel_sube(archivos) {
   var hechos = [], rechazados = [];
   var pendientes = Array.prototype.map.call(archivos, function (archivo) {
-    if (!NOMBRE_DOS.test(archivo.name)) {
-      rechazados.push(archivo.name + ' (no es un nombre de DOS)');
-      return Promise.resolve();
-    }
-    if (archivo.size > BYTES_ETAPA) {
-      rechazados.push(archivo.name + ' (más de ' + BYTES_ETAPA + ' bytes)');
+    var razon = quorrel_no_es_etapa(archivo);
+    if (razon) {
+      rechazados.push(archivo.name + ' (' + razon + ')');
       return Promise.resolve();
     }
     return archivo.arrayBuffer().then(function (datos) {
@@ -290,6 +362,65 @@ function quorrel_sube(archivos) {
     if (rechazados.length) texto.push('No se suben: ' + rechazados.join(', ') + '.');
     quorrel_avisa(texto.join(' '));
   });
+}
+
+// -------- leaving the page
+
+// The program's title starts with '*' while the grid differs from what was last saved.
+function quorrel_sin_guardar() { return !quorrel.terminado && document.title.charAt(0) === '*'; }
+
+// The stage named in the program's title, as DOS names it, or null.
+function quorrel_etapa_del_titulo(titulo) {
+  var m = / - (\S+) \(/.exec(titulo);
+  return m ? m[1] : null;
+}
+
+// The page is left with unsaved painting: the program ends as on the host's SIGTERM, writing
+// its rescue copy to drive C:, and the copy goes to the browser's own storage at once as well,
+// since the drive's write to the storage may not finish before the page is gone.
+function quorrel_deja() {
+  if (!quorrel_sin_guardar()) return;
+  var etapa = quorrel_etapa_del_titulo(document.title);
+  Module._quorrel_deja_pagina();
+  var despierta = quorrel.despierta;
+  if (despierta) despierta(); // the program reads its input now, and ends
+  if (!quorrel.terminado || !FS.analyzePath(RESCATE).exists) return;
+  try {
+    localStorage.setItem(RESCATE_GUARDADO,
+                         JSON.stringify({ etapa: etapa, datos: Array.from(FS.readFile(RESCATE)) }));
+  } catch (e) {
+    // No storage: the drive's own write below is all there is.
+  }
+  quorrel_sincroniza();
+}
+
+// The rescue copy the page kept when it was last left: back on drive C: when the storage's
+// drive lost it, and said on the page. Null when there is none.
+function quorrel_recoge_rescate() {
+  var guardado = null;
+  try {
+    guardado = JSON.parse(localStorage.getItem(RESCATE_GUARDADO));
+    localStorage.removeItem(RESCATE_GUARDADO);
+  } catch (e) {
+    return null;
+  }
+  if (!guardado || !Array.isArray(guardado.datos) || guardado.datos.length !== BYTES_ETAPA)
+    return null;
+  var datos = new Uint8Array(guardado.datos);
+  if (!FS.analyzePath(RESCATE).exists || !quorrel_iguales(FS.readFile(RESCATE), datos))
+    quorrel_pon_en_c(RESCATE, datos);
+  return 'La pintura sin guardar de ' + (guardado.etapa || 'una etapa sin nombre') +
+         ' al dejar la página está en C:\\ETAPA_.RES: ábrala con la herramienta de abrir.';
+}
+
+// The program's standard error goes to the browser's console; its line on the rescue copy is
+// said on the page too.
+function quorrel_error_del_programa(linea) {
+  console.warn(linea);
+  if (/unsaved painting is kept in/.test(linea))
+    quorrel_avisa('La pintura sin guardar está en C:\\ETAPA_.RES; la herramienta de abrir la lista.');
+  else if (/unsaved painting could not be kept/.test(linea))
+    quorrel_avisa('No se pudo guardar la pintura sin guardar en C:\\ETAPA_.RES.');
 }
 
 // -------- the page
@@ -320,23 +451,48 @@ function quorrel_prepara_pagina() {
   quorrel_elemento('otra_vez').addEventListener('click', function () {
     quorrel_en_calma().then(function () { location.reload(); });
   });
+  // The browser asks before the page is left with unsaved painting; left all the same, the
+  // painting is kept (quorrel_deja).
+    // behaviour: pagina-dejar
+window.addEventListener('beforeunload', function (e) {
+    if (!quorrel_sin_guardar()) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
+  window.addEventListener('pagehide', quorrel_deja);
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') quorrel_sincroniza();
+  });
+  // Back from the browser's page cache after the program ended there: a fresh start.
+  window.addEventListener('pageshow', function (e) {
+    if (e.persisted && quorrel.terminado) location.reload();
+  });
   quorrel_ajusta();
   quorrel_enfoca();
 }
 
 quorrel_prepara_pagina();
 
+Module.printErr = quorrel_error_del_programa;
 Module.preRun = Module.preRun || [];
 Module.preRun.push(quorrel_prepara_unidad);
 // The seed arrives with the page's data file, which may come after the storage has been read:
 // both are in once the runtime starts.
 Module.onRuntimeInitialized = function () {
-  quorrel_siembra();
+  var repuestos = quorrel_siembra();
+  var rescate = quorrel_recoge_rescate();
   quorrel_sincroniza();
+  var texto = [];
+  if (rescate) texto.push(rescate);
+  if (repuestos.length)
+    texto.push('Se han puesto otra vez los dibujos del editor que faltaban o estaban dañados: ' +
+               repuestos.join(', ') + '.');
+  if (texto.length) quorrel_avisa(texto.join(' '));
 };
 
 // The program has ended (the door, Esc): the last screen stays, the page offers a new start.
 Module.onExit = function () {
+  quorrel.terminado = true;
   quorrel_puntero(0, 0, 0);
   quorrel_elemento('fin').hidden = false;
   quorrel_elemento('otra_vez').focus();

@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -237,3 +238,9 @@ const backend& backend_web() {
 }
 
 } // namespace maquina
+
+// The page is being left (closed, reloaded, gone elsewhere): as for SIGTERM on the host, the
+// program ends at its next input read, through exit, so the rescue copy is written first.
+extern "C" EMSCRIPTEN_KEEPALIVE void quorrel_deja_pagina() {
+    std::raise(SIGTERM);
+}
