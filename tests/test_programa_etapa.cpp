@@ -685,6 +685,19 @@ std::pair<std::uint32_t, std::uint32_t> tamano_png(const fs::path& ruta) {
     return cabeza.size() == 24 ? std::pair{grande(16), grande(20)} : std::pair{0u, 0u};
 }
 
+// Built with AddressSanitizer (GCC says so in one macro, clang through __has_feature).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool CON_SANITIZER = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool CON_SANITIZER = true;
+#else
+constexpr bool CON_SANITIZER = false;
+#endif
+#else
+constexpr bool CON_SANITIZER = false;
+#endif
+
 TEST_F(Etapa, HojaOfTenThousandStagesFitsInOneGigabyteOrIsRefused) {
     codigos c(260, 0);
     for (int k = 0; k < 260; ++k)
@@ -713,11 +726,11 @@ TEST_F(Etapa, HojaOfTenThousandStagesFitsInOneGigabyteOrIsRefused) {
         const pid_t hijo = ::fork();
         ASSERT_GE(hijo, 0);
         if (hijo == 0) {
-#if !defined(__SANITIZE_ADDRESS__)
             // The sanitizer's shadow memory alone is far larger than any such limit.
-            const rlimit limite{1ul << 30, 1ul << 30};
-            ::setrlimit(RLIMIT_AS, &limite);
-#endif
+            if (!CON_SANITIZER) {
+                const rlimit limite{1ul << 30, 1ul << 30};
+                ::setrlimit(RLIMIT_AS, &limite);
+            }
             const int fd = ::open(errores.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(fd, 2);
             std::vector<char*> argv;
@@ -736,8 +749,9 @@ TEST_F(Etapa, HojaOfTenThousandStagesFitsInOneGigabyteOrIsRefused) {
             EXPECT_EQ(dicho, "");
             const auto [ancho, alto] = tamano_png(hoja);
             EXPECT_EQ(ancho, k.ancho);
-            EXPECT_EQ(alto % (10000 / (ancho / 176) + (10000 % (ancho / 176) != 0)), 0u);
-            EXPECT_GT(alto, 10000 / (ancho / 176) * 104);
+            const std::uint32_t filas = (10000 + k.ancho / 176 - 1) / (k.ancho / 176);
+            EXPECT_EQ(alto % filas, 0u);
+            EXPECT_GT(alto, filas * 104);
         } else {
             EXPECT_EQ(WEXITSTATUS(estado), 1);
             EXPECT_EQ(lineas(dicho), 1) << dicho;
