@@ -539,7 +539,7 @@ std::map<std::string, std::string> estado_de(const fs::path& carpeta) {
     return todo;
 }
 
-TEST_F(Etapa, HostileInputsAndOutputsAreOneLineStatusOneAndNothingWritten) {
+TEST_F(ProgramaEtapa, HostileInputsAndOutputsAreOneLineStatusOneAndNothingWritten) {
     const fs::path fotos = QUORREL_PICTURES;
     const fs::path c = dir() / "c";
     fs::create_directories(c);
@@ -648,7 +648,7 @@ TEST_F(Etapa, HostileInputsAndOutputsAreOneLineStatusOneAndNothingWritten) {
 constexpr const char* PLANTILLA = QUORREL_PREFIX "/share/quorrel-editor/etapas";
 
 // The template is the last resort for pictures; a run that finds none there either names them.
-TEST_F(Etapa, AStageWithoutPicturesAnywhereNamesThePicture) {
+TEST_F(ProgramaEtapa, AStageWithoutPicturesAnywhereNamesThePicture) {
     if (fs::exists(PLANTILLA)) GTEST_SKIP() << "the template is installed here";
     codigos c(260, 0);
     c[0] = 1;
@@ -698,7 +698,7 @@ constexpr bool CON_SANITIZER = false;
 constexpr bool CON_SANITIZER = false;
 #endif
 
-TEST_F(Etapa, HojaOfTenThousandStagesFitsInOneGigabyteOrIsRefused) {
+TEST_F(ProgramaEtapa, HojaOfTenThousandStagesFitsInOneGigabyteOrIsRefused) {
     codigos c(260, 0);
     for (int k = 0; k < 260; ++k)
         c[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k % 37);
@@ -764,7 +764,7 @@ TEST_F(Etapa, HojaOfTenThousandStagesFitsInOneGigabyteOrIsRefused) {
 
 // The README's recipe for seeing stage changes in git, as it stands there, in a repository of
 // its own: every name the open tool lists diffs as text, with an extension or without one.
-TEST_F(Etapa, ReadmeGitRecipeShowsStageChangesAsText) {
+TEST_F(ProgramaEtapa, ReadmeGitRecipeShowsStageChangesAsText) {
     std::ifstream readme(QUORREL_SOURCE "/README.md");
     std::string atributos, linea;
     bool dentro = false;
