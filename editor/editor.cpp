@@ -3,17 +3,21 @@
 #include "editor/editor.h"
 
 #include "editor/abrir_etapa.h"
+#include "editor/caja_ayuda.h"
 #include "editor/cambios.h"
 #include "editor/deshacer.h"
 #include "editor/etapa.h"
 #include "editor/globales.h"
+#include "editor/formas.h"
 #include "editor/herramientas.h"
+#include "editor/linea_estado.h"
 #include "platform/bios/dos.h"
 #include "platform/video/graficos.h"
 #include "platform/core/texto.h"
 #include "toolkit/directorio.h"
 #include "toolkit/menu.h"
 #include "toolkit/pedazo.h"
+#include "toolkit/raton.h"
 
 #include <cstdio>
 #include <cstring>
@@ -27,23 +31,91 @@ struct herramienta {
     accion funcion;
 };
 
-// Slots 267 and 268 stay unplaced: the gap between x 292 and 380.
+// The shape tool stands in the gap between x 292 and 380; slot 268 stays unplaced.
+constexpr int SLOT_FORMAS = 267, SLOT_GUARDA = 270;
 constexpr herramienta BARRA[] = {
-    {260, 20, "hojas.icc", hojas},       {261, 60, "metal1.icc", metal},
-    {262, 100, "tabique1.icc", tabique}, {263, 140, "cerca.icc", cerca},
-    {264, 180, "agua1.icc", agua},       {265, 220, "quor1-1.icc", quor},
-    {266, 260, "cosa1-1.icc", cosas},    {269, 380, "borra.icc", borrador},
-    {270, 420, "floppy2.icc", guarda},   {271, 460, "files3.icc", abrir_etapa},
-    {272, 500, "pim.icc", nuevo},        {273, 540, "wayout2.icc", salir},
+    {260, 20, "hojas.icc", hojas},         {261, 60, "metal1.icc", metal},
+    {262, 100, "tabique1.icc", tabique},   {263, 140, "cerca.icc", cerca},
+    {264, 180, "agua1.icc", agua},         {265, 220, "quor1-1.icc", quor},
+    {266, 260, "cosa1-1.icc", cosas},      {SLOT_FORMAS, 300, "punto.icc", formas},
+    {269, 380, "borra.icc", borrador},     {SLOT_GUARDA, 420, "floppy2.icc", guarda},
+    {271, 460, "files3.icc", abrir_etapa}, {272, 500, "pim.icc", nuevo},
+    {273, 540, "wayout2.icc", salir},
 };
 
 constexpr std::int16_t Y_BARRA = 440;
 constexpr int ULTIMO_SLOT_MENU = 273;
 
-// Ctrl+Z and Ctrl+Y; a stroke ends on the first pass on which no mouse button is held.
-constexpr tecla_menu TECLAS_EDITOR[] = {{dos::tecla::CTRL_Z, deshace}, // behaviour: deshacer
-                                        {dos::tecla::CTRL_Y, rehace}};
-constexpr propias_menu PROPIAS_EDITOR = {TECLAS_EDITOR, cierra_paso};
+// Ctrl+S saves as the diskette does, and the title follows.
+void guarda_con_teclas() {
+    enciende_linea_estado();
+    guarda(&arreglo[SLOT_GUARDA]);
+    refresca_titulo();
+}
+
+void ayuda_con_tecla() {
+    enciende_linea_estado();
+    muestra_ayuda();
+}
+
+void rejilla_con_tecla() {
+    enciende_linea_estado();
+    cambia_rejilla();
+}
+
+template <int N> void herramienta_con_tecla() {
+    herramienta_numero(N);
+}
+template <forma F> void forma_con_tecla() {
+    elige_forma(F);
+}
+
+//   keys            what they do
+//   --------------  ----------------------------------------------------------
+//   Ctrl+Z, Ctrl+Y  undo, redo
+//   1 to 8          leaves, metal, brick, fence, water, creature, things, eraser
+//   B L R P F       dot, line, rectangle outline, filled rectangle, fill (Tiled's letters)
+//   G               the grid's lines
+//   Ctrl+S          save
+//   F1              the help box
+constexpr tecla_menu TECLAS_EDITOR[] = {
+    {dos::tecla::CTRL_Z, deshace}, // behaviour: deshacer
+    {dos::tecla::CTRL_Y, rehace},
+    {'1', herramienta_con_tecla<1>},
+    {'2', herramienta_con_tecla<2>},
+    {'3', herramienta_con_tecla<3>},
+    {'4', herramienta_con_tecla<4>},
+    {'5', herramienta_con_tecla<5>},
+    {'6', herramienta_con_tecla<6>},
+    {'7', herramienta_con_tecla<7>},
+    {'8', herramienta_con_tecla<8>},
+    {'b', forma_con_tecla<forma::punto>},
+    {'B', forma_con_tecla<forma::punto>},
+    {'l', forma_con_tecla<forma::recta>},
+    {'L', forma_con_tecla<forma::recta>},
+    {'r', forma_con_tecla<forma::marco>},
+    {'R', forma_con_tecla<forma::marco>},
+    {'p', forma_con_tecla<forma::bloque>},
+    {'P', forma_con_tecla<forma::bloque>},
+    {'f', forma_con_tecla<forma::relleno>},
+    {'F', forma_con_tecla<forma::relleno>},
+    {'g', rejilla_con_tecla},
+    {'G', rejilla_con_tecla},
+    {dos::tecla::CTRL_S, guarda_con_teclas},
+    {tecla_extendida(dos::tecla::F1), ayuda_con_tecla},
+};
+
+// Every pass: a stroke ends on the first pass on which no mouse button is held (a line or a
+// rectangle is painted then), both buttons cancel a shape, the wheel steps the pieces, and
+// the status line follows the pointer.
+void tras_raton(std::uint8_t lbutton, std::uint8_t rbutton, std::int16_t x, std::int16_t y) {
+    forma_tras_raton(lbutton != 0, rbutton != 0);
+    if (lbutton == 0 && rbutton == 0) cierra_paso();
+    if (rueda_raton != 0) pasa_pieza(rueda_raton);
+    actualiza_linea_estado(x, y);
+}
+
+constexpr propias_menu PROPIAS_EDITOR = {TECLAS_EDITOR, tras_raton};
 
 } // namespace
 
@@ -79,6 +151,9 @@ void dispone_herramientas() {
         b.backcolor(7);
         b.inicializar(h.x, Y_BARRA, LADO_CELDA, LADO_CELDA, "", h.icono, h.funcion);
     }
+    // A shape is always chosen, the dot at first: its tool rests pressed.
+    arreglo[SLOT_FORMAS].reposo = 1;
+    arreglo[SLOT_FORMAS].pulsado(1);
 }
 
 void dispone_rejilla() {
@@ -103,6 +178,7 @@ void dispone_pantalla() {
     copia_texto(icono, "ninguno");
     dispone_herramientas();
     dispone_rejilla();
+    activa_rueda();
     marca_guardado(); // the empty grid is where the painting starts
 }
 
@@ -115,7 +191,8 @@ void limpia_dialogo() {
     for (const herramienta& h : BARRA)
         arreglo[h.slot].actualizar();
     for (int k = 0; k < CELDAS; ++k)
-        arreglo[k].actualizar();
+        dibuja_celda(arreglo[k]);
+    redibuja_linea_estado();
 }
 
 void bucle_principal() {

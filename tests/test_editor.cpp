@@ -5,6 +5,7 @@
 #include "ayuda.h"
 #include "editor/abrir_etapa.h"
 #include "editor/etapa.h"
+#include "editor/formas.h"
 #include "editor/globales.h"
 #include "editor/herramientas.h"
 #include "editor/pantalla.h"
@@ -36,13 +37,16 @@ struct herramienta {
 };
 
 const herramienta BARRA[] = {
-    {260, 20, "hojas.icc", hojas},       {261, 60, "metal1.icc", metal},
-    {262, 100, "tabique1.icc", tabique}, {263, 140, "cerca.icc", cerca},
-    {264, 180, "agua1.icc", agua},       {265, 220, "quor1-1.icc", quor},
-    {266, 260, "cosa1-1.icc", cosas},    {269, 380, "borra.icc", borrador},
-    {270, 420, "floppy2.icc", guarda},   {271, 460, "files3.icc", abrir_etapa},
-    {272, 500, "pim.icc", nuevo},        {273, 540, "wayout2.icc", salir},
+    {260, 20, "hojas.icc", hojas},         {261, 60, "metal1.icc", metal},
+    {262, 100, "tabique1.icc", tabique},   {263, 140, "cerca.icc", cerca},
+    {264, 180, "agua1.icc", agua},         {265, 220, "quor1-1.icc", quor},
+    {266, 260, "cosa1-1.icc", cosas},      {267, 300, "punto.icc", formas},
+    {269, 380, "borra.icc", borrador},     {270, 420, "floppy2.icc", guarda},
+    {271, 460, "files3.icc", abrir_etapa}, {272, 500, "pim.icc", nuevo},
+    {273, 540, "wayout2.icc", salir},
 };
+// The shape tool always has a shape chosen, the dot at first: it rests pressed.
+constexpr int SLOT_FORMAS = 267;
 
 // Each tool's fixture picture is a 4 x 4 block of its own colour in the top-left corner, the
 // rest transparent.
@@ -196,17 +200,24 @@ TEST_F(Editor, LayoutOfPanelTitleToolsAndGrid) {
         EXPECT_EQ(b.iconpos_, 1);
         EXPECT_EQ(b.fondo, 7);
         EXPECT_EQ(b.inttag, 0);
+        const bool pulsado = h.slot == SLOT_FORMAS;
+        EXPECT_EQ(b.valor, pulsado ? 1 : 2);
+        EXPECT_EQ(b.reposo, pulsado ? 1 : 2);
         EXPECT_TRUE(ayuda::todo_de_color(color_de_herramienta(i), h.x, 440, h.x + 3, 443));
-        EXPECT_TRUE(ayuda::todo_de_color(7, h.x + 4, 444, h.x + 32, 472));
+        EXPECT_TRUE(ayuda::todo_de_color(7, h.x + 4, 444, h.x + 31, 471));
+        // Pressed: white right and bottom edges; at rest the outline is the back colour.
+        EXPECT_TRUE(ayuda::todo_de_color(pulsado ? 15 : 7, h.x + 32, 440, h.x + 32, 472));
+        EXPECT_TRUE(ayuda::todo_de_color(pulsado ? 15 : 7, h.x, 472, h.x + 32, 472));
     }
-    // The gap of slots 267 and 268, and the slots past the tool bar, are never placed.
-    for (int k : {267, 268, 274, 280, 288}) {
+    // The gap of slot 268, and the slots past the tool bar, are never placed.
+    for (int k : {268, 274, 280, 288}) {
         SCOPED_TRACE(k);
         EXPECT_EQ(arreglo[k].ya, falso);
         EXPECT_EQ(arreglo[k].coord.x2, 0);
         EXPECT_EQ(arreglo[k].coord.y2, 0);
     }
-    EXPECT_TRUE(ayuda::todo_de_color(7, 293, 440, 379, 472));
+    EXPECT_TRUE(ayuda::todo_de_color(7, 293, 440, 299, 472));
+    EXPECT_TRUE(ayuda::todo_de_color(7, 333, 440, 379, 472));
 
     // Grid: column by column, flat black plain surfaces; the whole area black.
     const std::array<std::array<int, 3>, 6> celdas = {
@@ -232,8 +243,8 @@ TEST_F(Editor, LayoutOfPanelTitleToolsAndGrid) {
     EXPECT_EQ(hora.ya, falso); // the clock is never shown
 }
 
-// Clicks on the panel, the title, a seam between cells, the gap of slots 267 and 268: menu
-// gives "i" and nothing changes. The tools answer; the quit tool gives "s".
+// Clicks on the panel, the title, a seam between cells, the gap of slot 268: menu gives "i"
+// and nothing changes. The tools answer; the quit tool gives "s".
 struct caso_clic {
     const char* nombre;
     int x, y;
@@ -246,7 +257,7 @@ TEST_F(Editor, ClicksThatHitNothingChangeNothing) {
         {"title", 40, 428, 'i'},
         {"seam between columns", 34, 10, 'i'},
         {"seam between rows", 10, 34, 'i'},
-        {"gap of 267", 320, 455, 'i'},
+        {"gap of 268, left of it", 296, 455, 'i'},
         {"gap of 268", 350, 455, 'i'},
         {"tool outline", 20, 450, 'i'},
         {"leaves tool", 30, 450, 'z'},
@@ -419,7 +430,16 @@ TEST_F(Programa, PaintsQuitsWithEscShowsTheClosingTextAndEndsAfterOneKey) {
         return true;
     };
     for (const herramienta& h : BARRA)
-        EXPECT_TRUE(muestra(h.x, 440, h.icono, 7)) << h.icono;
+        EXPECT_TRUE(muestra(h.x, 440, h.icono, 7) || h.slot == 265 || h.slot == SLOT_FORMAS)
+            << h.icono;
+    // The creature tool, chosen last, and the shape tool rest pressed: dark top and left
+    // edges where their pictures let them through, white right and bottom ones; the leaves
+    // tool, chosen before, is flat again.
+    for (const int x : {220, 300}) {
+        EXPECT_EQ(en(x + 32, 456), rgb(15)) << x;
+        EXPECT_EQ(en(x + 16, 472), rgb(15)) << x;
+    }
+    EXPECT_EQ(en(20 + 32, 456), rgb(7));
     EXPECT_TRUE(muestra(2, 2, "hojas.icc", 0));
     EXPECT_TRUE(muestra(66, 34, "hojas.icc", 0));
     EXPECT_TRUE(muestra(34, 34, "quor1-1.icc", 0));

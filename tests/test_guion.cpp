@@ -85,6 +85,15 @@ TEST(Guion, KeysArriveAsDosCodes) {
         {"key ctrl+z", {26}},
         {"key ctrl+y", {25}},
         {"key ctrl+a", {1}},
+        {"key f1", {0, 59}},
+        {"key f10", {0, 68}},
+        {"key f11", {0, 133}},
+        {"key f12", {0, 134}},
+        {"key home", {0, 71}},
+        {"key end", {0, 79}},
+        {"key pgup", {0, 73}},
+        {"key pgdn", {0, 81}},
+        {"key delete", {0, 83}},
         {"type Hola, #1", {'H', 'o', 'l', 'a', ',', ' ', '#', '1'}},
         {"type  two  spaces", {' ', 't', 'w', 'o', ' ', ' ', 's', 'p', 'a', 'c', 'e', 's'}},
         {"type ab  ", {'a', 'b', ' ', ' '}},
@@ -94,6 +103,51 @@ TEST(Guion, KeysArriveAsDosCodes) {
         prueba::arranca(std::string(c.linea) + "\nwait 100000\n");
         EXPECT_EQ(teclas_esperando(), c.codigos) << c.linea;
     }
+}
+
+// The shift keys as the BIOS reads them (int 16h, ah 2) after each pointer command, and the
+// wheel in bh of the mouse read once the program has asked for it (int 33h, ax 0x11).
+TEST(Guion, ModifiersAndTheWheelComeWithTheirPointerCommands) {
+    prueba::arranca(R"(wheel 3
+click 5 6 ctrl
+move 9 9
+click 5 6 right shift
+press left ctrl shift
+release
+wheel -2
+wheel 1
+wait 100000
+)");
+    auto mayusculas = [] {
+        dos::REGS r{};
+        r.ax = 0x0200;
+        dos::int86(0x16, &r, &r);
+        return r.ax & 0xFF;
+    };
+    auto bx = [] {
+        dos::REGS r{};
+        r.ax = 3;
+        dos::int86(0x33, &r, &r);
+        return r.bx;
+    };
+    // Before the program asks, the wheel is not in bh: the buttons read as they always did,
+    // and its steps wait for it.
+    EXPECT_EQ(bx(), 0);
+    dos::REGS r{};
+    r.ax = 0x11;
+    dos::int86(0x33, &r, &r);
+    EXPECT_EQ(r.ax, 0x574D);
+    EXPECT_EQ(r.cx & 1, 1);
+    std::vector<std::pair<unsigned, unsigned>> vistos;
+    for (int i = 0; i < 7; ++i) {
+        const unsigned b = bx();
+        vistos.push_back({b, static_cast<unsigned>(mayusculas())});
+    }
+    // Ctrl is 4 and left Shift 2; a move keeps what the click held, a release lets go.
+    const std::vector<std::pair<unsigned, unsigned>> esperados = {
+        {0x0301, 4}, {0, 4}, {2, 2}, {1, 6}, {0, 0}, {0xFE00, 0}, {0x0100, 0},
+    };
+    EXPECT_EQ(vistos, esperados);
 }
 
 TEST(Guion, KeysAndPointerCommandsReachTheProgramInScriptOrder) {
@@ -226,7 +280,14 @@ TEST_F(GuionMuerte, LinesThatCannotBeReadStopTheRunWithStatus2) {
         {"key", "line 1: key needs a key"},
         {"key 256", "line 1: unknown key '256'"},
         {"key 'ab'", "line 1: unknown key ''ab''"},
-        {"key f1", "line 1: unknown key 'f1'"},
+        {"key f13", "line 1: unknown key 'f13'"},
+        {"key f01", "line 1: unknown key 'f01'"},
+        {"click 1 2 ctrl left", "line 1: unknown button 'left'"}, // the button comes first
+        {"press shift ctrl", "line 1: unknown button 'ctrl'"},    // then Ctrl, then Shift
+        {"wheel", "line 1: wheel needs steps"},
+        {"wheel 0", "line 1: wheel needs steps"},
+        {"wheel 128", "line 1: wheel needs steps"},
+        {"wheel -1 2", "line 1: unexpected '2' after wheel"},
         {"key ctrl+Z", "line 1: unknown key 'ctrl\\+Z'"}, // the message is a pattern here
         {"key ctrl+1", "line 1: unknown key 'ctrl\\+1'"},
         {"type", "line 1: type needs a text"},

@@ -250,44 +250,55 @@ TEST_F(Menu, OtherKeysAreDroppedAndEscEndsTheArrayForm) {
         EXPECT_EQ(v.veces, 0);
 }
 
-// A caller's own keys and passes without a mouse button, for one call.
-int tecla_z = 0, tecla_y = 0, sueltas = 0;
-std::vector<int> sueltas_al_actuar; // `sueltas` each time the action ran
+// A caller's own keys and its hearing of every mouse read, for one call.
+int tecla_z = 0, tecla_y = 0, tecla_f1 = 0, sueltas = 0;
+unsigned ultimos_botones = 0;            // what the caller heard last: bit 0 left, bit 1 right
+std::vector<int> sueltas_al_actuar;      // `sueltas` each time the action ran
+std::vector<unsigned> botones_al_actuar; // and what the caller had heard just before
 void cuenta_z() {
     ++tecla_z;
 }
 void cuenta_y() {
     ++tecla_y;
 }
-void cuenta_suelta() {
-    ++sueltas;
+void cuenta_f1() {
+    ++tecla_f1;
+}
+void cuenta_suelta(std::uint8_t l, std::uint8_t r, std::int16_t, std::int16_t) {
+    ultimos_botones = (l != 0 ? 1u : 0u) | (r != 0 ? 2u : 0u);
+    if (ultimos_botones == 0) ++sueltas;
 }
 char anota_sueltas(cboton* /*me*/) {
     sueltas_al_actuar.push_back(sueltas);
+    botones_al_actuar.push_back(ultimos_botones);
     return 'z';
 }
-constexpr tecla_menu TECLAS_PRUEBA[] = {{26, cuenta_z}, {25, cuenta_y}};
+constexpr tecla_menu TECLAS_PRUEBA[] = {
+    {26, cuenta_z}, {25, cuenta_y}, {tecla_extendida(59), cuenta_f1}};
 
 struct caso_tecla_propia {
     const char* guion;
-    int z, y;
+    int z, y, f1;
 };
 
 TEST_F(Menu, KeysOfTheCallersTableRunTheirActionsAndTheLoopGoesOn) {
     const caso_tecla_propia casos[] = {
-        {"key ctrl+z\nkey ctrl+y\nkey ctrl+z\nkey esc", 2, 1},
-        {"key 'a'\nkey enter\nkey ctrl+a\nkey esc", 0, 0},
+        {"key ctrl+z\nkey ctrl+y\nkey ctrl+z\nkey esc", 2, 1, 0},
+        {"key 'a'\nkey enter\nkey ctrl+a\nkey esc", 0, 0, 0},
         // An extended key's scan code is no character: 0 then 26 is not Ctrl+Z.
-        {"key 0\nkey 26\nkey ctrl+y\nkey 0\nkey 25\nkey esc", 0, 1},
-        {"key esc\nkey ctrl+z", 0, 0},
+        {"key 0\nkey 26\nkey ctrl+y\nkey 0\nkey 25\nkey esc", 0, 1, 0},
+        {"key esc\nkey ctrl+z", 0, 0, 0},
+        // F1 is 0 then 59; 59 alone is the character ';', and F2 is another key.
+        {"key f1\nkey 59\nkey f2\nkey f1\nkey esc", 0, 0, 2},
     };
     for (const caso_tecla_propia& caso : casos) {
         SCOPED_TRACE(caso.guion);
         prepara(caso.guion, 'z');
-        tecla_z = tecla_y = 0;
+        tecla_z = tecla_y = tecla_f1 = 0;
         EXPECT_EQ(menu(b_, 0, 2, 0, RESALTE, LETRA_RESALTE, {TECLAS_PRUEBA, nullptr}), 's');
         EXPECT_EQ(tecla_z, caso.z);
         EXPECT_EQ(tecla_y, caso.y);
+        EXPECT_EQ(tecla_f1, caso.f1);
         for (const visto& v : vistos)
             EXPECT_EQ(v.veces, 0);
     }
@@ -298,8 +309,10 @@ TEST_F(Menu, KeysOfTheCallersTableRunTheirActionsAndTheLoopGoesOn) {
     EXPECT_EQ(tecla_z + tecla_y, 0);
 }
 
-TEST_F(Menu, TheCallerHearsOfEveryPassWithoutAButtonAndOfNoneWhileOneIsHeld) {
-    for (const char* boton : {"left", "right"}) {
+// The caller hears every mouse read before the buttons do: the passes before the press and
+// after the release without a button, those held with the button that is held.
+TEST_F(Menu, TheCallerHearsEveryMouseReadBeforeTheButtons) {
+    for (const char* boton : {"left", "right", "both"}) {
         SCOPED_TRACE(boton);
         // The plain surface: no press animation, so its action runs at every pass held.
         prepara(std::string("move 330 115\nwait 3\npress ") + boton +
@@ -307,11 +320,15 @@ TEST_F(Menu, TheCallerHearsOfEveryPassWithoutAButtonAndOfNoneWhileOneIsHeld) {
         b_[2].funcion = anota_sueltas;
         sueltas = 0;
         sueltas_al_actuar.clear();
+        botones_al_actuar.clear();
         EXPECT_EQ(menu(b_, 0, 2, 0, RESALTE, LETRA_RESALTE, {{}, cuenta_suelta}), 's');
         ASSERT_GE(sueltas_al_actuar.size(), 5u);
         EXPECT_GT(sueltas_al_actuar.front(), 0); // the passes before the press
+        const unsigned esperado = std::string(boton) == "left" ? 1u : boton[0] == 'r' ? 2u : 3u;
         for (int n : sueltas_al_actuar)
             EXPECT_EQ(n, sueltas_al_actuar.front());
+        for (unsigned b : botones_al_actuar)
+            EXPECT_EQ(b, esperado);
         EXPECT_GT(sueltas, sueltas_al_actuar.front()); // and those after the release
     }
 }

@@ -35,6 +35,7 @@ cboton::cboton()
     bandera = 0;
     inttag = 0;
     inttag2 = 0;
+    reposo = 2;
 }
 
 cboton::~cboton() {

@@ -60,6 +60,9 @@ class cboton {
     std::int16_t ancho;
     coordenada coord;
     accion funcion;
+    // The look it rests in when the pointer is not on it: 2 flat, or 1 pressed for a choice
+    // that stays made (the editor's active tool). The event loop restores this one.
+    std::int16_t reposo;
 
     void dibuja();
     cboton();

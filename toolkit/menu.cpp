@@ -54,9 +54,10 @@ bool dentro(const cboton& b, int x, int y) {
 void entrega_tecla(const propias_menu& propias, int tecla, bool& tras_cero) {
     const bool es_codigo = tras_cero;
     tras_cero = !es_codigo && tecla == dos::tecla::EXTENDIDA;
-    if (es_codigo) return;
+    if (tras_cero) return;
+    const int buscada = es_codigo ? tecla_extendida(tecla) : tecla;
     for (const tecla_menu& t : propias.teclas) {
-        if (t.codigo == tecla) {
+        if (t.codigo == buscada) {
             t.accion();
             return;
         }
@@ -71,19 +72,20 @@ void entrega_tecla(const propias_menu& propias, int tecla, bool& tras_cero) {
 //   enters eligible k (k != ant)            highlight k (colorbtn, colorletra, raised); then
 //                                           restore ant flat in its remembered colours; ant = k
 //   stays on eligible ant                   nothing
-//   over no eligible button, ant != ban4    restore ant flat in its own colours; ban4 = ant,
+//   over no eligible button, ant != ban4    restore ant at rest in its own colours; ban4 = ant,
 //                                           ant = -1 (the next pass runs this again to bring
 //                                           ban4 back to -1)
 //   left or right down, first button under  eligible: pressed 100 ms, raised; run its action;
-//                                           eligible: flat in its remembered colours
+//                                           eligible: at rest in its remembered colours
 //     code ends the loop, or popup mode     return the code
 //     otherwise                             redraw every button of the range, go on
 //   down over no button, popup mode         return "i"
 //   Esc                                     array form: return "s"; pointer form: exit(1)
 //   a key of the caller's table             run its action, go on (other keys are dropped)
-//   no mouse button held                    run the caller's sin_botones, if any
+//   every mouse read                        run the caller's tras_raton, if any
 //
-// A button held down is a click at every pass.
+// A button held down is a click at every pass. "At rest" is the button's reposo: flat, but
+// pressed for a choice the caller keeps shown.
 template <typename Lista>
 char bucle(Lista boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
            std::int16_t colorbtn, std::int16_t colorletra, const forma& f,
@@ -124,8 +126,8 @@ char bucle(Lista boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
         sacar_raton();
         GET_MOUSE_BUTTON(lbutton, rbutton, x_pos, y_pos);
         ban3 = 0;
-        if (propias != nullptr && propias->sin_botones != nullptr && lbutton == 0 && rbutton == 0)
-            propias->sin_botones();
+        if (propias != nullptr && propias->tras_raton != nullptr)
+            propias->tras_raton(lbutton, rbutton, x_pos, y_pos);
 
         for (int k = inicio; k <= fin; ++k) {
             cboton& b = el_boton(boton, k);
@@ -142,7 +144,7 @@ char bucle(Lista boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
                 cboton& previo = el_boton(boton, ant);
                 previo.backcolor(colant);
                 previo.forecolor(letraant);
-                previo.pulsado(2);
+                previo.pulsado(previo.reposo);
             }
             colant = col;
             letraant = letra;
@@ -155,7 +157,7 @@ char bucle(Lista boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
             borrar_raton();
             if (ant >= 0) {
                 cboton& previo = el_boton(boton, ant);
-                previo.pulsado(2);
+                previo.pulsado(previo.reposo);
                 previo.backcolor(col);
                 previo.forecolor(letra);
             }
@@ -182,7 +184,7 @@ char bucle(Lista boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
                 if (animado) {
                     b.backcolor(colant);
                     b.forecolor(letraant);
-                    b.pulsado(2);
+                    b.pulsado(b.reposo);
                 }
                 sacar_raton();
                 const bool termina = retorno == ACCION_SALE || retorno == ACCION_CANCELA ||

@@ -18,16 +18,20 @@ char menu(cboton* boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop
           std::int16_t colorbtn, std::int16_t colorletra);
 
 // What one call of the array form hands to its caller besides the buttons' actions: the keys
-// of its table, and each pass on which no mouse button is held. Esc still ends the loop
-// first; the scan code that follows an extended key's 0 is never taken for a key of the
-// table. Calls without it drop every other key.
+// of its table, and every pass's mouse read. Esc still ends the loop first; the scan code
+// that follows an extended key's 0 is never taken for a key of the table, but is its own
+// entry as tecla_extendida(scan code). Calls without it drop every other key.
 struct tecla_menu {
-    int codigo; // DOS key code
+    int codigo; // DOS key code, or tecla_extendida
     void (*accion)();
 };
+constexpr int tecla_extendida(int scan) {
+    return 0x100 | scan;
+}
 struct propias_menu {
     std::span<const tecla_menu> teclas;
-    void (*sin_botones)(); // may be null
+    // Each pass, right after the mouse read and before the buttons hear of it; may be null.
+    void (*tras_raton)(std::uint8_t lbutton, std::uint8_t rbutton, std::int16_t x, std::int16_t y);
 };
 char menu(cboton* boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
           std::int16_t colorbtn, std::int16_t colorletra, const propias_menu& propias);

@@ -23,7 +23,12 @@ struct REGS {
 //   0x33 mouse driver: ax 0 reset, 1 show the pointer, 2 hide it (the driver counts hides:
 //        n hides need n shows, extra shows do nothing; it starts hidden), 3 read: bx the
 //        buttons (bit 0 left, bit 1 right, bit 2 middle; a press let go again before this
-//        read still reads as down), cx x, dx y in screen pixels.
+//        read still reads as down), cx x, dx y in screen pixels; once function 0x11 has
+//        been called, bh also holds the wheel's steps since the last read (signed, away
+//        from the user positive), as the wheel-aware drivers did.
+//        ax 0x11: the wheel: ax 0x574D ("WM") and cx bit 0 say there is one, and from then
+//        on function 3 reports it.
+//   0x16 keyboard BIOS: ah 2 returns in al the shift keys held (dos::mayusculas).
 //   0x10 video BIOS: ax 3 sets 80 x 25 colour text mode and clears the text screen.
 // Anything else leaves `salida` as a copy of `entrada`. Returns the resulting ax.
 int int86(int interrupcion, const REGS* entrada, REGS* salida);
@@ -35,6 +40,7 @@ constexpr int EXTENDIDA = 0; // the next code is a scan code
 constexpr int RETROCESO = 8; // Backspace
 constexpr int TABULADOR = 9;
 constexpr int INTRO = 13;
+constexpr int CTRL_S = 19;
 constexpr int CTRL_Y = 25;
 constexpr int CTRL_Z = 26;
 constexpr int ESC = 27;
@@ -42,6 +48,8 @@ constexpr int ENIE = 164;           // n with tilde in code page 437
 constexpr int ENIE_MAYUSCULA = 165; // N with tilde
 // Scan codes of extended keys.
 constexpr int F1 = 59; // to F10, 68
+constexpr int F11 = 133;
+constexpr int F12 = 134;
 constexpr int INICIO = 71;
 constexpr int ARRIBA = 72;
 constexpr int RE_PAG = 73;
@@ -53,6 +61,15 @@ constexpr int AV_PAG = 81;
 constexpr int INSERTAR = 82;
 constexpr int SUPRIMIR = 83;
 } // namespace tecla
+
+// The shift flags byte of the BIOS (int 16h, ah 2): which of these keys are held.
+namespace mayusculas {
+constexpr unsigned SHIFT_DERECHA = 1;
+constexpr unsigned SHIFT_IZQUIERDA = 2;
+constexpr unsigned SHIFT = SHIFT_DERECHA | SHIFT_IZQUIERDA;
+constexpr unsigned CTRL = 4;
+constexpr unsigned ALT = 8;
+} // namespace mayusculas
 
 int kbhit(); // non-zero when a key is waiting
 int getch(); // takes one key code without echo, waiting for it; extended keys are 0, then the scan

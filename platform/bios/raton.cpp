@@ -25,12 +25,25 @@ void raton(dos::REGS& r) {
     case 2:
         --e.contador_raton;
         break;
-    case 3:
+    case 3: {
         maquina::lee_entrada(maquina::lectura::raton);
         r.bx = static_cast<std::uint16_t>((e.in.botones | e.in.pulsados) & 7);
         e.in.pulsados = 0;
+        if (e.rueda_activa) {
+            // One signed byte: steps beyond it wait for the next read.
+            const int pasos = e.in.rueda < -128 ? -128 : e.in.rueda > 127 ? 127 : e.in.rueda;
+            e.in.rueda -= pasos;
+            r.bx = static_cast<std::uint16_t>(r.bx | (static_cast<std::uint8_t>(pasos) << 8));
+        }
         r.cx = static_cast<std::uint16_t>(e.in.x);
         r.dx = static_cast<std::uint16_t>(e.in.y);
+        break;
+    }
+    case 0x11:
+        e.rueda_activa = true;
+        r.ax = 0x574D;
+        r.bx = 0;
+        r.cx = 1;
         break;
     default:
         break;
@@ -44,6 +57,9 @@ int dos::int86(int interrupcion, const REGS* entrada, REGS* salida) {
     REGS r = *entrada; // entrada and salida may be the same record
     if (interrupcion == 0x33)
         raton(r);
+    else if (interrupcion == 0x16 && (r.ax >> 8) == 2)
+        // As the backend last gave them; reading them is no keyboard read.
+        r.ax = static_cast<std::uint16_t>((r.ax & 0xFF00) | (m().in.mayusculas & 0xFF));
     else if (interrupcion == 0x10 && r.ax == 3)
         maquina::modo_texto();
     else

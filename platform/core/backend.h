@@ -19,9 +19,11 @@ enum class lectura { raton, teclado, espera_tecla };
 
 // Input state the backend writes into. The machine clamps the pointer to the screen.
 struct entrada {
-    int x = 320, y = 240;  // pointer position in screen pixels
-    unsigned botones = 0;  // held now: bit 0 left, bit 1 right, bit 2 middle
-    unsigned pulsados = 0; // pressed since the last mouse read (so a quick click is seen)
+    int x = 320, y = 240;    // pointer position in screen pixels
+    unsigned botones = 0;    // held now: bit 0 left, bit 1 right, bit 2 middle
+    unsigned pulsados = 0;   // pressed since the last mouse read (so a quick click is seen)
+    int rueda = 0;           // wheel steps since the last mouse read, away from the user positive
+    unsigned mayusculas = 0; // shift keys held, as the BIOS keeps them (dos::mayusculas)
     std::deque<unsigned char>
         teclas; // DOS key codes waiting, extended keys as 0 then the scan code
 };

@@ -72,7 +72,8 @@ struct estado {
     std::uint64_t ultimo_tramo = ~std::uint64_t{0}; // the stretch of the last read of 0x3DA
     std::uint64_t ultima_lectura_estado = 0;        // backend clock at that read
 
-    int contador_raton = -1; // the driver's cursor flag: 0 shown, below 0 hidden
+    int contador_raton = -1;   // the driver's cursor flag: 0 shown, below 0 hidden
+    bool rueda_activa = false; // the program asked for the wheel (function 0x11)
     entrada in;
     // Keyboard reads and delays since the last mouse read. A press is kept for the next mouse
     // read only while the program polls the mouse between keyboard polls; once it does anything

@@ -30,15 +30,28 @@ std::string a_cp437(const std::string& s) {
     return r;
 }
 
-bool lee_boton(const std::string& s, unsigned& botones, std::string& error) {
-    if (s.empty() || s == "left")
-        botones = 1;
-    else if (s == "right")
-        botones = 2;
+// [left|right|both] [ctrl] [shift], in this order; the button is left when not named.
+bool lee_boton(std::istringstream& args, comando& c, std::string& error) {
+    std::string s;
+    args >> s;
+    c.botones = 1;
+    if (s == "right")
+        c.botones = 2;
     else if (s == "both")
-        botones = 3;
-    else {
-        error = "unknown button '" + s + "' (left, right or both)";
+        c.botones = 3;
+    if (s == "left" || s == "right" || s == "both") s.clear(), args >> s;
+    if (s == "ctrl") {
+        c.mayusculas |= 4; // as the BIOS keeps them: Ctrl 4, left Shift 2
+        s.clear();
+        args >> s;
+    }
+    if (s == "shift") {
+        c.mayusculas |= 2;
+        s.clear();
+        args >> s;
+    }
+    if (!s.empty()) {
+        error = "unknown button '" + s + "' (left, right or both; then ctrl, shift)";
         return false;
     }
     return true;
@@ -71,9 +84,18 @@ bool lee_tecla(const std::string& k, std::string& teclas, std::string& error) {
         const char* codigos;
         int largo;
     } nombres[] = {
-        {"esc", "\x1B", 1}, {"enter", "\r", 1}, {"backspace", "\b", 1}, {"tab", "\t", 1},
-        {"up", "\0H", 2},   {"down", "\0P", 2}, {"left", "\0K", 2},     {"right", "\0M", 2},
+        {"esc", "\x1B", 1},   {"enter", "\r", 1}, {"backspace", "\b", 1}, {"tab", "\t", 1},
+        {"up", "\0H", 2},     {"down", "\0P", 2}, {"left", "\0K", 2},     {"right", "\0M", 2},
+        {"home", "\0G", 2},   {"end", "\0O", 2},  {"pgup", "\0I", 2},     {"pgdn", "\0Q", 2},
+        {"delete", "\0S", 2},
     };
+    // F1 to F10 are the scan codes 59 to 68, F11 and F12 133 and 134.
+    long long f;
+    if (k.size() >= 2 && k[0] == 'f' && entero(k.substr(1), 1, 12, f) && k[1] != '0') {
+        teclas.assign(1, '\0');
+        teclas.push_back(static_cast<char>(f <= 10 ? 58 + f : 122 + f));
+        return true;
+    }
     for (const auto& n : nombres)
         if (k == n.nombre) {
             teclas.assign(n.codigos, static_cast<std::size_t>(n.largo));
@@ -122,18 +144,24 @@ bool lee_linea(const std::string& linea, comando& c, std::string& error) {
     if (palabra == "move" || palabra == "click") {
         c.que = palabra == "move" ? orden::mover : orden::clic;
         if (!lee_punto(args, c, error)) return false;
-        std::string b;
-        if (c.que == orden::clic) {
-            args >> b;
-            if (!lee_boton(b, c.botones, error)) return false;
-        }
+        if (c.que == orden::clic && !lee_boton(args, c, error)) return false;
         return !sobra(args);
     }
     if (palabra == "press") {
         c.que = orden::pulsar;
-        std::string b;
-        args >> b;
-        return lee_boton(b, c.botones, error) && !sobra(args);
+        return lee_boton(args, c, error);
+    }
+    if (palabra == "wheel") {
+        c.que = orden::rueda;
+        std::string n;
+        args >> n;
+        long long v;
+        if (!entero(n, -127, 127, v) || v == 0) {
+            error = "wheel needs steps -127 to 127 other than 0, not '" + n + "'";
+            return false;
+        }
+        c.rueda = static_cast<int>(v);
+        return !sobra(args);
     }
     if (palabra == "release") {
         c.que = orden::soltar;

@@ -9,14 +9,16 @@
 
 namespace maquina::sin_ventana {
 
-enum class orden { mover, pulsar, soltar, clic, tecla, espera, foto };
+enum class orden { mover, pulsar, soltar, clic, rueda, tecla, espera, foto };
 
 struct comando {
     orden que;
     int linea = 0;
     int x = 0, y = 0;
     unsigned botones = 0;
-    std::string teclas; // DOS key codes
+    unsigned mayusculas = 0; // click and press: the shift keys held with them (dos::mayusculas)
+    int rueda = 0;           // wheel steps, away from the user positive
+    std::string teclas;      // DOS key codes
     std::uint64_t micros = 0;
     std::string archivo;
 };

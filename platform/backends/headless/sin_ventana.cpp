@@ -43,7 +43,8 @@ std::string guion_dado;
 constexpr unsigned long LECTURAS_SIN_AVANCE = 2000000;
 
 bool es_puntero(orden o) {
-    return o == orden::mover || o == orden::pulsar || o == orden::soltar || o == orden::clic;
+    return o == orden::mover || o == orden::pulsar || o == orden::soltar || o == orden::clic ||
+           o == orden::rueda;
 }
 
 // -------- the run --------
@@ -68,18 +69,24 @@ bool aplica(const comando& c, entrada& e) {
         e.x = c.x;
         e.y = c.y;
         break;
-    case orden::pulsar:
+    case orden::pulsar: // the shift keys named are held until the release
         e.botones = c.botones;
         e.pulsados |= c.botones;
+        e.mayusculas = c.mayusculas;
         break;
     case orden::soltar:
         e.botones = 0;
+        e.mayusculas = 0;
         break;
-    case orden::clic:
+    case orden::clic: // the shift keys named are held until the next click, press or release
         e.x = c.x;
         e.y = c.y;
         e.pulsados |= c.botones;
         e.botones = 0;
+        e.mayusculas = c.mayusculas;
+        break;
+    case orden::rueda:
+        e.rueda += c.rueda;
         break;
     case orden::tecla:
         for (char k : c.teclas)

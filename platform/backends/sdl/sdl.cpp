@@ -3,6 +3,7 @@
 // Frames go through the window's own surface, scaled here (superficie.cpp): no SDL renderer
 // and no GL for a 16-colour picture. Limits: one window; the pointer arrow is drawn here,
 // never in the machine's screen memory.
+#include "platform/bios/dos.h"
 #include "platform/core/backend.h"
 #include "platform/backends/sdl/sdl.h"
 #include "platform/backends/sdl/sonido.h"
@@ -249,6 +250,16 @@ void mueve_puntero(int wx, int wy, entrada& e) {
     al_puntero(coloca(w, h, ancho, alto), ancho, alto, px, py, e.x, e.y);
 }
 
+// SDL's modifiers as the BIOS keeps them.
+unsigned mayusculas_de(SDL_Keymod mod) {
+    unsigned m = 0;
+    if (mod & KMOD_RSHIFT) m |= dos::mayusculas::SHIFT_DERECHA;
+    if (mod & KMOD_LSHIFT) m |= dos::mayusculas::SHIFT_IZQUIERDA;
+    if (mod & KMOD_CTRL) m |= dos::mayusculas::CTRL;
+    if (mod & KMOD_ALT) m |= dos::mayusculas::ALT;
+    return m;
+}
+
 unsigned bit_boton(Uint8 boton) {
     switch (boton) {
     case SDL_BUTTON_LEFT:
@@ -294,6 +305,14 @@ bool recoge(lectura, entrada& e) {
             e.botones &= ~bit_boton(ev.button.button);
             cambio = true;
             break;
+        case SDL_MOUSEWHEEL: {
+            // Away from the user is up, unless the system turns the wheel round.
+            const int pasos =
+                ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+            e.rueda += pasos;
+            cambio = cambio || pasos != 0;
+            break;
+        }
         case SDL_KEYDOWN:
             switch (sdl::traduce_tecla(ev.key.keysym.scancode, ev.key.keysym.sym, ev.key.keysym.mod,
                                        e.teclas)) {
@@ -351,6 +370,7 @@ bool recoge(lectura, entrada& e) {
             break;
         }
     }
+    e.mayusculas = mayusculas_de(SDL_GetModState());
     return cambio;
 }
 

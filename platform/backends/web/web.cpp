@@ -3,6 +3,7 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/maquina.h"
+#include "platform/bios/dos.h"
 #include "platform/bios/teclas.h"
 
 #include <emscripten.h>
@@ -51,6 +52,8 @@ struct llegada {
     bool movido = false;
     int x = ANCHO / 2, y = ALTO / 2;
     unsigned botones = 0, pulsados = 0;
+    int rueda = 0;
+    unsigned mayusculas = 0;
     std::deque<unsigned char> teclas;
 };
 llegada llegado;
@@ -85,14 +88,22 @@ unsigned bit_boton(unsigned short boton) {
     }
 }
 
+// The shift keys as the BIOS keeps them, from any event that carries them.
+void toma_mayusculas(bool shift, bool control, bool alt) {
+    llegado.mayusculas = (shift ? dos::mayusculas::SHIFT_IZQUIERDA : 0) |
+                         (control ? dos::mayusculas::CTRL : 0) | (alt ? dos::mayusculas::ALT : 0);
+}
+
 EM_BOOL al_mover(int, const EmscriptenMouseEvent* ev, void*) {
     mueve(*ev);
+    toma_mayusculas(ev->shiftKey, ev->ctrlKey, ev->altKey);
     avisa_llegada();
     return EM_TRUE;
 }
 
 EM_BOOL al_pulsar(int, const EmscriptenMouseEvent* ev, void*) {
     mueve(*ev);
+    toma_mayusculas(ev->shiftKey, ev->ctrlKey, ev->altKey);
     llegado.botones |= bit_boton(ev->button);
     llegado.pulsados |= bit_boton(ev->button);
     avisa_llegada();
@@ -108,7 +119,31 @@ EM_BOOL al_soltar(int, const EmscriptenMouseEvent* ev, void*) {
     return EM_FALSE;
 }
 
+// A wheel step is about a hundred pixels of scrolling (three lines); towards the user is a
+// positive deltaY. The page does not scroll under the canvas.
+EM_BOOL al_rodar(int, const EmscriptenWheelEvent* ev, void*) {
+    static double resto = 0;
+    const double unidad = ev->deltaMode == DOM_DELTA_PIXEL  ? 100
+                          : ev->deltaMode == DOM_DELTA_LINE ? 3
+                                                            : 1;
+    resto -= ev->deltaY / unidad;
+    const int pasos = resto >= 1 || resto <= -1 ? static_cast<int>(resto) : 0;
+    resto -= pasos;
+    if (pasos != 0) {
+        llegado.rueda += pasos;
+        avisa_llegada();
+    }
+    return EM_TRUE;
+}
+
+// Shift and Ctrl held or let go alone change nothing the program reads but the BIOS flags.
+EM_BOOL al_soltar_tecla(int, const EmscriptenKeyboardEvent* ev, void*) {
+    toma_mayusculas(ev->shiftKey, ev->ctrlKey, ev->altKey);
+    return EM_FALSE;
+}
+
 EM_BOOL al_teclear(int, const EmscriptenKeyboardEvent* ev, void*) {
+    toma_mayusculas(ev->shiftKey, ev->ctrlKey, ev->altKey);
     const std::size_t antes = llegado.teclas.size();
     const bool nuestra = traduce_tecla_pagina(ev->code, ev->key, ev->ctrlKey && !ev->altKey,
                                               ev->metaKey, llegado.teclas);
@@ -148,6 +183,8 @@ bool abre(std::string&) {
     emscripten_set_mousedown_callback(LIENZO, nullptr, EM_FALSE, al_pulsar);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, al_soltar);
     emscripten_set_keydown_callback(LIENZO, nullptr, EM_FALSE, al_teclear);
+    emscripten_set_keyup_callback(LIENZO, nullptr, EM_FALSE, al_soltar_tecla);
+    emscripten_set_wheel_callback(LIENZO, nullptr, EM_FALSE, al_rodar);
     emscripten_set_blur_callback(LIENZO, nullptr, EM_FALSE, al_perder_foco);
     dibuja_flecha();
     pagina_titulo(TITULO_INICIAL);
@@ -171,12 +208,15 @@ bool recoge(lectura, entrada& e) {
     }
     e.botones = llegado.botones;
     e.pulsados |= llegado.pulsados;
+    e.rueda += llegado.rueda;
+    e.mayusculas = llegado.mayusculas;
     while (!llegado.teclas.empty()) {
         e.teclas.push_back(llegado.teclas.front());
         llegado.teclas.pop_front();
     }
     llegado.cambio = llegado.movido = false;
     llegado.pulsados = 0;
+    llegado.rueda = 0;
     return true;
 }
 
