@@ -31,13 +31,13 @@ constexpr struct {
     const char* nombre;
     const char* icono;
 } FORMA[FORMAS] = {
-    {"Punto", "punto.icc"}, {"Recta", "recta.icc"},     {"Marco", "marco.icc"},
+    {"Punto", "punto.icc"},   {"Recta", "recta.icc"},     {"Marco", "marco.icc"},
     {"Bloque", "bloque.icc"}, {"Relleno", "relleno.icc"},
 };
 
-int ancla = -1;       // where the line or rectangle being dragged was pressed; -1 for none
-int extremo = -1;     // the cell it is dragged to now
-bool anulado = false; // cancelled: the stroke paints nothing more until every button is up
+int ancla = -1;          // where the line or rectangle being dragged was pressed; -1 for none
+int extremo = -1;        // the cell it is dragged to now
+bool anulado = false;    // cancelled: the stroke paints nothing more until every button is up
 bool vista[CELDAS] = {}; // cells showing the brush's picture ahead of the release
 
 // The cells the line or rectangle from `ancla` to `extremo` covers.
@@ -58,8 +58,8 @@ void cubre(bool (&dentro)[CELDAS]) {
               r2 = std::max(ancla % FILAS, extremo % FILAS);
     for (int c = c1; c <= c2; ++c)
         for (int r = r1; r <= r2; ++r)
-            dentro[FILAS * c + r] = forma_elegida == forma::bloque || c == c1 || c == c2 ||
-                                    r == r1 || r == r2;
+            dentro[FILAS * c + r] =
+                forma_elegida == forma::bloque || c == c1 || c == c2 || r == r1 || r == r2;
 }
 
 // The cell shows the brush's picture; what it holds stays as it is until the release.

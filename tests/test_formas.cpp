@@ -1,0 +1,505 @@
+// Whole runs of the editor through the new ways of painting: each shape at several sizes and
+// directions, fill and replace, the creature brush, picking, the pieces both ways, the
+// cancel, keys, and undo, checked by the saved stage against a small model of the grid.
+#include "editor/formas.h"
+
+#include "ayuda.h"
+#include "editor/etapa.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// -------- the model: a grid of codes and what each gesture does to it
+
+using rejilla = std::array<int, CELDAS>; // slot 13 c + r: column c, row r
+
+int en(int c, int r) {
+    return FILAS * c + r;
+}
+bool es_criatura(int codigo) {
+    return codigo >= 21 && codigo <= 32;
+}
+// The creature rule: one creature, where it was placed last.
+void pon(rejilla& g, int slot, int codigo) {
+    if (es_criatura(codigo))
+        for (int& k : g)
+            if (es_criatura(k)) k = 0;
+    g[slot] = codigo;
+}
+// The cells of the line between two cells, both included: a straight line stepped cell by
+// cell along its longer side, as a drawing program draws one.
+std::vector<int> recta(int c0, int r0, int c1, int r1) {
+    std::vector<int> v;
+    const int pasos = std::max(std::abs(c1 - c0), std::abs(r1 - r0));
+    for (int i = 0; i <= pasos; ++i) {
+        // Rounded halfway towards the end, as Bresenham's errors fall.
+        auto medio = [&](int a, int b) {
+            if (pasos == 0) return a;
+            const int n = 2 * (b - a) * i, d = 2 * pasos;
+            return a + (n >= 0 ? (n + pasos) / d : -((-n + pasos - 1) / d));
+        };
+        v.push_back(en(medio(c0, c1), medio(r0, r1)));
+    }
+    return v;
+}
+std::vector<int> rectangulo(int c0, int r0, int c1, int r1, bool lleno) {
+    std::vector<int> v;
+    for (int c = std::min(c0, c1); c <= std::max(c0, c1); ++c)
+        for (int r = std::min(r0, r1); r <= std::max(r0, r1); ++r)
+            if (lleno || c == c0 || c == c1 || r == r0 || r == r1) v.push_back(en(c, r));
+    return v;
+}
+// A shape with a brush: the creature goes to the last cell only.
+void pinta(rejilla& g, const std::vector<int>& celdas, int codigo) {
+    if (es_criatura(codigo)) {
+        pon(g, celdas.back(), codigo);
+        return;
+    }
+    for (int k : celdas)
+        g[k] = codigo;
+}
+void rellena(rejilla& g, int c, int r, int codigo) {
+    const int viejo = g[en(c, r)];
+    if (viejo == codigo) return;
+    if (es_criatura(codigo)) {
+        pon(g, en(c, r), codigo);
+        return;
+    }
+    std::vector<std::pair<int, int>> pila = {{c, r}};
+    while (!pila.empty()) {
+        auto [x, y] = pila.back();
+        pila.pop_back();
+        if (x < 0 || x >= COLUMNAS || y < 0 || y >= FILAS || g[en(x, y)] != viejo) continue;
+        g[en(x, y)] = codigo;
+        pila.insert(pila.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+    }
+}
+void reemplaza(rejilla& g, int viejo, int codigo) {
+    for (int& k : g)
+        if (k == viejo) k = codigo;
+}
+
+// -------- the script's words for the editor's places and gestures
+
+std::string punto(int c, int r) {
+    return std::to_string(2 + 32 * c + 16) + " " + std::to_string(2 + 32 * r + 16);
+}
+std::string clic(int c, int r, const std::string& como = "") {
+    return "click " + punto(c, r) + (como.empty() ? "" : " " + como) + "\nwait 2\n";
+}
+// Press on one cell, drag through the middle to another, let go.
+std::string arrastra(int c0, int r0, int c1, int r1) {
+    return "move " + punto(c0, r0) + "\npress\nmove " + punto((c0 + c1) / 2, (r0 + r1) / 2) +
+           "\nwait 2\nmove " + punto(c1, r1) + "\nwait 2\nrelease\nwait 2\n";
+}
+std::string herramienta(int x, const std::string& como = "") {
+    return "click " + std::to_string(x + 16) + " 456" + (como.empty() ? "" : " " + como) +
+           "\nwait 2\n";
+}
+const int HOJAS = 20, METAL = 60, TABIQUE = 100, CERCA = 140, AGUA = 180, QUOR = 220,
+          COSAS = 260, FORMA = 300, BORRADOR = 380;
+const std::string PUNTO = "key 'b'\n", RECTA = "key 'l'\n", MARCO = "key 'r'\n",
+                  BLOQUE = "key 'p'\n", RELLENO = "key 'f'\n";
+
+struct caso {
+    const char* nombre;
+    std::string guion;                   // after naming the stage, before Ctrl+S
+    std::function<void(rejilla&)> modelo; // what it does to an empty grid
+};
+
+class Formas : public ::testing::Test {
+  protected:
+    ayuda::carpeta_c c_{"formas"};
+    fs::path guion_ = c_.ruta().parent_path() / (c_.ruta().filename().string() + ".guion");
+
+    void SetUp() override {
+        for (const auto& e : fs::directory_iterator(QUORREL_PICTURES))
+            fs::copy_file(e.path(), c_.ruta() / e.path().filename());
+    }
+    void TearDown() override { fs::remove(guion_); }
+
+    fs::path foto(int n) const {
+        return c_.ruta().parent_path() /
+               (c_.ruta().filename().string() + "_" + std::to_string(n) + ".png");
+    }
+
+    // Names the stage ETAPA9.001, runs `guion`, saves with Ctrl+S and quits; the exit status.
+    int ejecuta(const std::string& guion) {
+        fs::remove(c_.ruta() / "ETAPA9.001");
+        std::ofstream(guion_) << herramienta(500) + "type ETAPA9.001\nkey enter\nwait 2\n" +
+                                     guion + "key ctrl+s\nwait 2\nkey esc\nkey 'x'\n";
+        const std::string orden = "QUORREL_VIDEO=headless QUORREL_SCRIPT='" + guion_.string() +
+                                  "' QUORREL_C='" + c_.ruta().string() + "' '" QUOREDIT_BIN
+                                  "' >/dev/null 2>&1";
+        const int estado = std::system(orden.c_str());
+        return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    }
+
+    // The saved stage as a grid; all -1 when there is none of 520 bytes.
+    rejilla guardada() const {
+        rejilla g;
+        g.fill(-1);
+        std::ifstream f(c_.ruta() / "ETAPA9.001", std::ios::binary);
+        std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), {});
+        if (b.size() != BYTES_ETAPA) return g;
+        etapa e{};
+        etapa_de_bytes(b.data(), b.size(), e);
+        for (int k = 0; k < CELDAS; ++k)
+            g[k] = e.matriz[k % FILAS][k / FILAS];
+        return g;
+    }
+
+    void comprueba(const caso& c) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_EQ(ejecuta(c.guion), 0);
+        rejilla esperada{};
+        c.modelo(esperada);
+        const rejilla vista = guardada();
+        for (int k = 0; k < CELDAS; ++k)
+            EXPECT_EQ(vista[k], esperada[k]) << "column " << k / FILAS << ", row " << k % FILAS;
+    }
+};
+
+TEST_F(Formas, LinesAndRectanglesAtSeveralSizesAndDirections) {
+    const caso casos[] = {
+        {"a line along a row", herramienta(METAL) + RECTA + arrastra(1, 2, 10, 2),
+         [](rejilla& g) { pinta(g, recta(1, 2, 10, 2), 2); }},
+        {"a steep line drawn upwards and to the left",
+         herramienta(METAL) + RECTA + arrastra(8, 11, 3, 0),
+         [](rejilla& g) { pinta(g, recta(8, 11, 3, 0), 2); }},
+        {"a shallow line across the grid", herramienta(AGUA) + RECTA + arrastra(0, 12, 19, 4),
+         [](rejilla& g) { pinta(g, recta(0, 12, 19, 4), 19); }},
+        {"a one-cell line", herramienta(HOJAS) + RECTA + arrastra(5, 5, 5, 5),
+         [](rejilla& g) { g[en(5, 5)] = 1; }},
+        {"a rectangle outline, dragged up and left",
+         herramienta(TABIQUE) + MARCO + arrastra(9, 8, 2, 1),
+         [](rejilla& g) { pinta(g, rectangulo(9, 8, 2, 1, false), 10); }},
+        {"a wall round the whole stage", herramienta(TABIQUE) + MARCO + arrastra(0, 0, 19, 12),
+         [](rejilla& g) { pinta(g, rectangulo(0, 0, 19, 12, false), 10); }},
+        {"an outline one cell wide is a line", herramienta(CERCA) + MARCO + arrastra(4, 3, 4, 9),
+         [](rejilla& g) { pinta(g, rectangulo(4, 3, 4, 9, false), 18); }},
+        {"a filled 6 x 3 pool", herramienta(AGUA) + BLOQUE + arrastra(3, 4, 8, 6),
+         [](rejilla& g) { pinta(g, rectangulo(3, 4, 8, 6, true), 19); }},
+        {"a filled rectangle dragged down and left",
+         herramienta(COSAS) + BLOQUE + arrastra(15, 2, 11, 10),
+         [](rejilla& g) { pinta(g, rectangulo(15, 2, 11, 10, true), 33); }},
+        {"shapes over painting: a filled rectangle over a line, the eraser's outline over it",
+         herramienta(METAL) + RECTA + arrastra(0, 0, 12, 12) + herramienta(HOJAS) + BLOQUE +
+             arrastra(2, 2, 6, 9) + herramienta(BORRADOR) + MARCO + arrastra(3, 3, 5, 8),
+         [](rejilla& g) {
+             pinta(g, recta(0, 0, 12, 12), 2);
+             pinta(g, rectangulo(2, 2, 6, 9, true), 1);
+             pinta(g, rectangulo(3, 3, 5, 8, false), 0);
+         }},
+        {"Shift+click with the dot: the line from the dot painted last",
+         herramienta(METAL) + clic(2, 2) + clic(9, 6, "left shift") + clic(9, 0, "left shift") +
+             clic(15, 12),
+         [](rejilla& g) {
+             pinta(g, recta(2, 2, 9, 6), 2);
+             pinta(g, recta(9, 6, 9, 0), 2);
+             g[en(15, 12)] = 2;
+         }},
+    };
+    for (const caso& c : casos)
+        comprueba(c);
+}
+
+TEST_F(Formas, FillAndReplaceAll) {
+    const caso casos[] = {
+        {"a fill of the empty grid", herramienta(METAL) + RELLENO + clic(7, 7),
+         [](rejilla& g) { rellena(g, 7, 7, 2); }},
+        {"a fill inside a wall stays inside",
+         herramienta(TABIQUE) + MARCO + arrastra(2, 2, 9, 8) + herramienta(AGUA) + RELLENO +
+             clic(5, 5),
+         [](rejilla& g) {
+             pinta(g, rectangulo(2, 2, 9, 8, false), 10);
+             rellena(g, 5, 5, 19);
+         }},
+        {"a fill outside the wall goes round it, and over no diagonal gap",
+         herramienta(TABIQUE) + RECTA + arrastra(0, 5, 5, 0) + herramienta(HOJAS) + RELLENO +
+             clic(0, 0) + clic(10, 10),
+         [](rejilla& g) {
+             pinta(g, recta(0, 5, 5, 0), 10);
+             rellena(g, 0, 0, 1);
+             rellena(g, 10, 10, 1);
+         }},
+        {"a fill of a tile region with the eraser",
+         herramienta(METAL) + BLOQUE + arrastra(1, 1, 4, 4) + herramienta(BORRADOR) + RELLENO +
+             clic(2, 2),
+         [](rejilla& g) {
+             pinta(g, rectangulo(1, 1, 4, 4, true), 2);
+             rellena(g, 2, 2, 0);
+         }},
+        {"Ctrl: every metal 1 becomes brick, the other metal stays",
+         herramienta(METAL) + clic(0, 0) + clic(5, 7) + clic(19, 12) + herramienta(METAL) +
+             clic(6, 7) + herramienta(TABIQUE) + RELLENO + clic(5, 7, "left ctrl"),
+         [](rejilla& g) {
+             g[en(0, 0)] = g[en(5, 7)] = g[en(19, 12)] = 2;
+             g[en(6, 7)] = 3;
+             reemplaza(g, 2, 10);
+         }},
+        {"Ctrl on an empty cell fills every empty cell",
+         herramienta(METAL) + clic(3, 3) + herramienta(HOJAS) + RELLENO + clic(0, 0, "left ctrl"),
+         [](rejilla& g) {
+             g[en(3, 3)] = 2;
+             reemplaza(g, 0, 1);
+         }},
+    };
+    for (const caso& c : casos)
+        comprueba(c);
+}
+
+TEST_F(Formas, TheCreatureBrushPlacesOneCreatureOnTheShapesLastCell) {
+    const caso casos[] = {
+        {"a line", herramienta(QUOR) + clic(0, 0) + RECTA + arrastra(2, 2, 8, 5),
+         [](rejilla& g) {
+             pon(g, en(0, 0), 21);
+             pinta(g, recta(2, 2, 8, 5), 21);
+         }},
+        {"a filled rectangle, the second piece",
+         herramienta(QUOR) + clic(0, 0) + herramienta(QUOR) + BLOQUE + arrastra(9, 9, 4, 3),
+         [](rejilla& g) {
+             pon(g, en(0, 0), 21);
+             pon(g, en(4, 3), 22); // where it was let go
+         }},
+        {"an outline", herramienta(QUOR) + MARCO + arrastra(1, 1, 3, 3),
+         [](rejilla& g) { pon(g, en(3, 3), 21); }},
+        {"a fill and a replace-all", herramienta(QUOR) + RELLENO + clic(6, 6) + clic(7, 7, "left ctrl"),
+         [](rejilla& g) {
+             rellena(g, 6, 6, 21);
+             pon(g, en(7, 7), 21);
+         }},
+    };
+    for (const caso& c : casos)
+        comprueba(c);
+}
+
+// The right button on a cell makes its tile the brush as if its tool had been clicked through
+// to it: the next cell painted holds that tile, and the tool's next click the piece after.
+TEST_F(Formas, PickingEveryKindAndPiece) {
+    struct pieza {
+        const char* nombre;
+        int x;     // its tool
+        int veces; // clicks to reach the piece
+        int codigo;
+        int siguiente; // the code the tool's next click gives
+    };
+    const pieza piezas[] = {
+        {"leaves", HOJAS, 1, 1, 1},     {"metal 4", METAL, 4, 5, 6},
+        {"metal 8", METAL, 8, 9, 2},    {"brick 6", TABIQUE, 6, 15, 16},
+        {"fence", CERCA, 1, 18, 18},    {"water 2", AGUA, 2, 20, 19},
+        {"creature 12", QUOR, 12, 32, 21}, {"things 3", COSAS, 3, 35, 36},
+    };
+    for (const pieza& p : piezas) {
+        std::string elige;
+        for (int i = 0; i < p.veces; ++i)
+            elige += herramienta(p.x);
+        // Painted at (4, 4); the counters are then moved on by another tile's clicks, so only
+        // the pick can bring the piece back.
+        std::string mueve;
+        for (int i = 0; i < 3; ++i)
+            mueve += herramienta(p.x);
+        const int codigo = p.codigo, siguiente = p.siguiente;
+        comprueba({p.nombre,
+                   elige + clic(4, 4) + mueve + herramienta(BORRADOR) + clic(4, 4, "right") +
+                       clic(10, 10) + herramienta(p.x) + clic(12, 12),
+                   [codigo, siguiente](rejilla& g) {
+                       pon(g, en(4, 4), codigo);
+                       pon(g, en(10, 10), codigo);
+                       pon(g, en(12, 12), siguiente);
+                   }});
+    }
+    // An empty cell picks the eraser.
+    comprueba({"an empty cell",
+               herramienta(METAL) + clic(0, 0) + clic(2, 2) + clic(1, 1, "right") + clic(0, 0),
+               [](rejilla& g) { g[en(2, 2)] = 2; }});
+}
+
+TEST_F(Formas, RightClickAndWheelStepThePieces) {
+    const caso casos[] = {
+        {"right on a fresh tool: the last piece", herramienta(METAL, "right") + clic(0, 0),
+         [](rejilla& g) { g[en(0, 0)] = 9; }},
+        {"right after metal 5: metal 4, then the left: metal 5",
+         herramienta(METAL) + herramienta(METAL) + herramienta(METAL) + herramienta(METAL) +
+             herramienta(METAL) + herramienta(METAL, "right") + clic(0, 0) + herramienta(METAL) +
+             clic(1, 0),
+         [](rejilla& g) {
+             g[en(0, 0)] = 5;
+             g[en(1, 0)] = 6;
+         }},
+        {"right on water wraps round", herramienta(AGUA) + herramienta(AGUA, "right") + clic(0, 0),
+         [](rejilla& g) { g[en(0, 0)] = 20; }},
+        {"the wheel towards the user steps forward, away back",
+         herramienta(METAL) + "wheel -2\nwait 2\n" + clic(0, 0) + "wheel 1\nwait 2\n" +
+             clic(1, 0) + "wheel 3\nwait 2\n" + clic(2, 0),
+         [](rejilla& g) {
+             g[en(0, 0)] = 4;
+             g[en(1, 0)] = 3;
+             g[en(2, 0)] = 8;
+         }},
+        {"the wheel steps the creature, which stays one",
+         herramienta(QUOR) + clic(0, 0) + "wheel -1\nwait 2\n" + clic(5, 5),
+         [](rejilla& g) { pon(g, en(5, 5), 22); }},
+        {"the wheel does nothing to a tool of one piece",
+         herramienta(HOJAS) + "wheel -3\nwait 2\n" + clic(0, 0),
+         [](rejilla& g) { g[en(0, 0)] = 1; }},
+        {"the keys 1 to 8 click the tools",
+         "key '2'\nkey '2'\n" + clic(0, 0) + "key '3'\n" + clic(1, 0) + "key '1'\n" + clic(2, 0) +
+             "key '4'\n" + clic(3, 0) + "key '5'\n" + clic(4, 0) + "key '6'\n" + clic(5, 0) +
+             "key '7'\n" + clic(6, 0) + "key '8'\n" + clic(0, 0),
+         [](rejilla& g) {
+             g[en(1, 0)] = 10;
+             g[en(2, 0)] = 1;
+             g[en(3, 0)] = 18;
+             g[en(4, 0)] = 19;
+             g[en(5, 0)] = 21;
+             g[en(6, 0)] = 33;
+         }},
+        {"the shape tool cycles, and its right button steps back",
+         herramienta(METAL) + herramienta(FORMA) + arrastra(0, 0, 4, 0) + herramienta(FORMA) +
+             herramienta(FORMA, "right") + herramienta(FORMA) + herramienta(FORMA) +
+             arrastra(6, 6, 7, 7),
+         [](rejilla& g) {
+             pinta(g, recta(0, 0, 4, 0), 2);
+             pinta(g, rectangulo(6, 6, 7, 7, true), 2);
+         }},
+    };
+    for (const caso& c : casos)
+        comprueba(c);
+}
+
+TEST_F(Formas, EachShapeIsOneUndoStep) {
+    const std::string formas[] = {
+        PUNTO + arrastra(0, 0, 6, 3), RECTA + arrastra(0, 0, 6, 3), MARCO + arrastra(0, 0, 6, 3),
+        BLOQUE + arrastra(0, 0, 6, 3), RELLENO + clic(3, 3), RELLENO + clic(3, 3, "left ctrl")};
+    for (const std::string& forma : formas) {
+        // A shape over a dot: one undo takes the shape away and leaves the dot; one redo
+        // brings the shape back.
+        const std::string previo = herramienta(TABIQUE) + clic(19, 12) + herramienta(METAL);
+        comprueba({"undone", previo + forma + "key ctrl+z\nwait 2\n",
+                   [](rejilla& g) { g[en(19, 12)] = 10; }});
+        ASSERT_EQ(ejecuta(previo + forma), 0);
+        const rejilla hecha = guardada();
+        comprueba({"undone and redone", previo + forma + "key ctrl+z\nwait 2\nkey ctrl+y\nwait 2\n",
+                   [hecha](rejilla& g) { g = hecha; }});
+        EXPECT_EQ(hecha[en(19, 12)], 10);
+        EXPECT_GT(std::count(hecha.begin(), hecha.end(), 2), 3);
+    }
+}
+
+// Runs the script with a shot at each "shot" line; the shots in order.
+struct fotos_de_corrida {
+    int estado;
+    std::vector<ayuda::foto> fotos;
+};
+
+class FormasEnPantalla : public Formas {
+  protected:
+    fotos_de_corrida corre(const std::string& guion) {
+        std::string completo;
+        int n = 0;
+        for (std::size_t i = 0; i < guion.size();) {
+            const std::size_t fin = guion.find('\n', i);
+            std::string linea = guion.substr(i, fin - i);
+            if (linea == "shot") linea = "wait 5\nshot " + foto(n++).string();
+            completo += linea + "\n";
+            i = fin == std::string::npos ? guion.size() : fin + 1;
+        }
+        std::ofstream(guion_) << completo << "key esc\nkey 'x'\n";
+        const std::string orden = "QUORREL_VIDEO=headless QUORREL_SCRIPT='" + guion_.string() +
+                                  "' QUORREL_C='" + c_.ruta().string() + "' '" QUOREDIT_BIN
+                                  "' >/dev/null 2>&1";
+        const int estado = std::system(orden.c_str());
+        fotos_de_corrida r{WIFEXITED(estado) ? WEXITSTATUS(estado) : -1, {}};
+        for (int i = 0; i < n; ++i) {
+            r.fotos.emplace_back(foto(i));
+            fs::remove(foto(i));
+        }
+        return r;
+    }
+};
+
+// The right button during a drag cancels the shape: the screen comes back pixel for pixel,
+// and the stroke paints nothing more until the buttons are up.
+TEST_F(FormasEnPantalla, TheRightButtonCancelsALineOrARectangle) {
+    for (const std::string& forma : {RECTA, MARCO, BLOQUE}) {
+        const auto r = corre(herramienta(METAL) + clic(1, 1) + herramienta(TABIQUE) + forma +
+                             "move " + punto(0, 0) + "\nshot\npress\nmove " + punto(5, 5) +
+                             "\nshot\npress both\nwait 2\npress left\nmove " + punto(8, 8) +
+                             "\nwait 2\nrelease\nmove " + punto(0, 0) + "\nshot\n");
+        ASSERT_EQ(r.estado, 0);
+        ASSERT_EQ(r.fotos.size(), 3u);
+        EXPECT_NE(r.fotos[1].c, r.fotos[0].c); // the shape showed while dragged
+        // The brick's picture in the cell pressed on, which will change.
+        EXPECT_NE(r.fotos[1].region(2, 2, 33, 33), r.fotos[0].region(2, 2, 33, 33));
+        EXPECT_EQ(r.fotos[2].c, r.fotos[0].c);
+    }
+}
+
+// F1's box and G's lines come and go with the screen back exactly.
+TEST_F(FormasEnPantalla, HelpBoxAndGridLinesLeaveTheScreenAsTheyFoundIt) {
+    const auto r = corre(PUNTO + herramienta(METAL) + clic(2, 2) + "move " + punto(6, 6) +
+                         "\nshot\nkey f1\nshot\nkey 'x'\nshot\nkey f1\nclick 300 200\nwait 2\nmove " +
+                         punto(6, 6) + "\nshot\nkey 'g'\nshot\nkey 'G'\nshot\n");
+    ASSERT_EQ(r.estado, 0);
+    ASSERT_EQ(r.fotos.size(), 6u);
+    const ayuda::foto& antes = r.fotos[0];
+    // The box: the window's title band (light blue, hatched in blue) and its grey body.
+    EXPECT_GT(r.fotos[1].cuenta(41, 41, 599, 60, 9) + r.fotos[1].cuenta(41, 41, 599, 60, 1),
+              10000);
+    EXPECT_GT(r.fotos[1].cuenta(60, 200, 580, 330, 7), 40000);
+    EXPECT_EQ(r.fotos[2].c, antes.c); // closed by a key
+    EXPECT_EQ(r.fotos[3].c, antes.c); // closed by a click, which painted nothing
+    // The lines: dark grey along each cell's top and left edge, black empty cells otherwise.
+    const ayuda::foto& lineas = r.fotos[4];
+    EXPECT_EQ(lineas(2 + 32 * 10 + 5, 2 + 32 * 7), 8u);
+    EXPECT_EQ(lineas(2 + 32 * 10, 2 + 32 * 7 + 5), 8u);
+    EXPECT_EQ(lineas(2 + 32 * 10 + 5, 2 + 32 * 7 + 5), 0u);
+    EXPECT_EQ(r.fotos[5].c, antes.c);
+}
+
+// The status line's text, field by field, as the stroked font draws it.
+TEST_F(FormasEnPantalla, TheStatusLineSaysWhatIsUnderThePointerAndWhatPaints) {
+    const auto r = corre(PUNTO + herramienta(METAL) + herramienta(METAL) + clic(3, 4) + "move " +
+                         punto(3, 4) + "\nshot\n" + herramienta(QUOR) + RELLENO + clic(7, 0) +
+                         "move " + punto(19, 12) + "\nshot\nmove 300 456\nshot\n");
+    ASSERT_EQ(r.estado, 0);
+    ASSERT_EQ(r.fotos.size(), 3u);
+    struct campo {
+        int x1, x2, color;
+    };
+    const campo campos[] = {{118, 263, 0}, {266, 403, 0}, {406, 513, 0}, {516, 637, 4}};
+    const std::vector<std::array<const char*, 4>> textos = {
+        {"F5 C4: Metal 2", "Pincel: Metal 2", "Forma: Punto", "Sin criatura"},
+        {"F13 C20: Vacia", "Pincel: Quorrel 1", "Forma: Relleno", ""},
+        {"", "Pincel: Quorrel 1", "Forma: Relleno", ""},
+    };
+    ayuda::arranca_grafico(ayuda::SIN_ENTRADA);
+    for (std::size_t i = 0; i < textos.size(); ++i)
+        for (int j = 0; j < 4; ++j) {
+            const campo& c = campos[j];
+            std::set<ayuda::punto> esperado;
+            for (const auto& p : ayuda::texto_de_referencia(c.x1 + 2, 422, textos[i][j], 2, 0, 4,
+                                                            c.color))
+                if (p.first >= c.x1 && p.first <= c.x2 && p.second >= 421 && p.second <= 431)
+                    esperado.insert(p);
+            std::set<ayuda::punto> visto;
+            for (int y = 421; y <= 431; ++y)
+                for (int x = c.x1; x <= c.x2; ++x)
+                    if (r.fotos[i](x, y) != 7u) visto.insert({x, y});
+            EXPECT_EQ(visto, esperado) << i << ": " << textos[i][j];
+        }
+}
+
+} // namespace
