@@ -38,7 +38,7 @@ constexpr const char* LINEAS[] = {
 
 } // namespace
 
-void muestra_ayuda() {
+void muestra_ayuda() { // behaviour: ayuda
     borrar_raton();
     salvapedazo(X1, Y1, X2, Y2, "borrame.tmp");
     ventana(X1, Y1, X2, Y2, "Ayuda de Quorrel Editor");

@@ -81,7 +81,7 @@ template <forma F> void forma_con_tecla() {
 constexpr tecla_menu TECLAS_EDITOR[] = {
     {dos::tecla::CTRL_Z, deshace}, // behaviour: deshacer
     {dos::tecla::CTRL_Y, rehace},
-    {'1', herramienta_con_tecla<1>},
+    {'1', herramienta_con_tecla<1>}, // behaviour: teclas-editor
     {'2', herramienta_con_tecla<2>},
     {'3', herramienta_con_tecla<3>},
     {'4', herramienta_con_tecla<4>},
@@ -111,7 +111,7 @@ constexpr tecla_menu TECLAS_EDITOR[] = {
 void tras_raton(std::uint8_t lbutton, std::uint8_t rbutton, std::int16_t x, std::int16_t y) {
     forma_tras_raton(lbutton != 0, rbutton != 0);
     if (lbutton == 0 && rbutton == 0) cierra_paso();
-    if (rueda_raton != 0) pasa_pieza(rueda_raton);
+    if (rueda_raton != 0) pasa_pieza(rueda_raton); // behaviour: piezas-atras
     actualiza_linea_estado(x, y);
 }
 
@@ -152,7 +152,7 @@ void dispone_herramientas() {
         b.inicializar(h.x, Y_BARRA, LADO_CELDA, LADO_CELDA, "", h.icono, h.funcion);
     }
     // A shape is always chosen, the dot at first: its tool rests pressed.
-    arreglo[SLOT_FORMAS].reposo = 1;
+    arreglo[SLOT_FORMAS].reposo = 1; // behaviour: formas
     arreglo[SLOT_FORMAS].pulsado(1);
 }
 

@@ -168,7 +168,7 @@ char formas(cboton* /*me*/) {
 
 bool forma_en_celda(int slot, bool nuevo) {
     if (nuevo) anulado = false;
-    if (forma_elegida == forma::punto) return false;
+    if (forma_elegida == forma::punto) return false; // behaviour: formas
     if (anulado) return true;
     if (forma_elegida == forma::relleno) {
         if (nuevo) rellena(slot);

@@ -68,7 +68,7 @@ void elige(int slot) {
         arreglo[activa].pulsado(2);
     }
     activa = slot;
-    arreglo[slot].reposo = 1;
+    arreglo[slot].reposo = 1; // behaviour: herramienta-pulsada
     arreglo[slot].pulsado(1);
 }
 
@@ -102,7 +102,7 @@ char herramienta_variable(int i) {
     // The right button steps back; a right-click is a gesture of the new kind.
     if (botones_raton == 2) {
         enciende_linea_estado();
-        cicla_atras(i);
+        cicla_atras(i); // behaviour: piezas-atras
     } else {
         cicla(i);
     }
@@ -172,7 +172,7 @@ void dibuja_celda(cboton& celda) {
 }
 
 void cambia_rejilla() {
-    rejilla_visible = !rejilla_visible;
+    rejilla_visible = !rejilla_visible; // behaviour: teclas-editor
     for (int k = 0; k < CELDAS; ++k)
         dibuja_celda(arreglo[k]);
 }
@@ -240,7 +240,7 @@ char click(cboton* me) {
     const int slot = me->index - 2;
     // The right button picks the cell's tile up; both buttons are a shape's cancel.
     if (botones_raton == 2) {
-        toma_pieza(me->inttag2);
+        toma_pieza(me->inttag2); // behaviour: recoger
         return ACCION_SIGUE;
     }
     if (botones_raton == 3) return ACCION_SIGUE;

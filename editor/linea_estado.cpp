@@ -51,7 +51,7 @@ void pon_texto(campo& c, const char* texto) {
 } // namespace
 
 void enciende_linea_estado() {
-    encendida = true;
+    encendida = true; // behaviour: linea-estado
 }
 
 void actualiza_linea_estado(std::int16_t x, std::int16_t y) {

@@ -107,14 +107,14 @@ std::string herramienta(int x, const std::string& como = "") {
     return "click " + std::to_string(x + 16) + " 456" + (como.empty() ? "" : " " + como) +
            "\nwait 2\n";
 }
-const int HOJAS = 20, METAL = 60, TABIQUE = 100, CERCA = 140, AGUA = 180, QUOR = 220,
-          COSAS = 260, FORMA = 300, BORRADOR = 380;
+const int HOJAS = 20, METAL = 60, TABIQUE = 100, CERCA = 140, AGUA = 180, QUOR = 220, COSAS = 260,
+          FORMA = 300, BORRADOR = 380;
 const std::string PUNTO = "key 'b'\n", RECTA = "key 'l'\n", MARCO = "key 'r'\n",
                   BLOQUE = "key 'p'\n", RELLENO = "key 'f'\n";
 
 struct caso {
     const char* nombre;
-    std::string guion;                   // after naming the stage, before Ctrl+S
+    std::string guion;                    // after naming the stage, before Ctrl+S
     std::function<void(rejilla&)> modelo; // what it does to an empty grid
 };
 
@@ -137,11 +137,11 @@ class Formas : public ::testing::Test {
     // Names the stage ETAPA9.001, runs `guion`, saves with Ctrl+S and quits; the exit status.
     int ejecuta(const std::string& guion) {
         fs::remove(c_.ruta() / "ETAPA9.001");
-        std::ofstream(guion_) << herramienta(500) + "type ETAPA9.001\nkey enter\nwait 2\n" +
-                                     guion + "key ctrl+s\nwait 2\nkey esc\nkey 'x'\n";
+        std::ofstream(guion_) << herramienta(500) + "type ETAPA9.001\nkey enter\nwait 2\n" + guion +
+                                     "key ctrl+s\nwait 2\nkey esc\nkey 'x'\n";
         const std::string orden = "QUORREL_VIDEO=headless QUORREL_SCRIPT='" + guion_.string() +
-                                  "' QUORREL_C='" + c_.ruta().string() + "' '" QUOREDIT_BIN
-                                  "' >/dev/null 2>&1";
+                                  "' QUORREL_C='" + c_.ruta().string() +
+                                  "' '" QUOREDIT_BIN "' >/dev/null 2>&1";
         const int estado = std::system(orden.c_str());
         return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
     }
@@ -275,7 +275,8 @@ TEST_F(Formas, TheCreatureBrushPlacesOneCreatureOnTheShapesLastCell) {
          }},
         {"an outline", herramienta(QUOR) + MARCO + arrastra(1, 1, 3, 3),
          [](rejilla& g) { pon(g, en(3, 3), 21); }},
-        {"a fill and a replace-all", herramienta(QUOR) + RELLENO + clic(6, 6) + clic(7, 7, "left ctrl"),
+        {"a fill and a replace-all",
+         herramienta(QUOR) + RELLENO + clic(6, 6) + clic(7, 7, "left ctrl"),
          [](rejilla& g) {
              rellena(g, 6, 6, 21);
              pon(g, en(7, 7), 21);
@@ -296,9 +297,9 @@ TEST_F(Formas, PickingEveryKindAndPiece) {
         int siguiente; // the code the tool's next click gives
     };
     const pieza piezas[] = {
-        {"leaves", HOJAS, 1, 1, 1},     {"metal 4", METAL, 4, 5, 6},
-        {"metal 8", METAL, 8, 9, 2},    {"brick 6", TABIQUE, 6, 15, 16},
-        {"fence", CERCA, 1, 18, 18},    {"water 2", AGUA, 2, 20, 19},
+        {"leaves", HOJAS, 1, 1, 1},        {"metal 4", METAL, 4, 5, 6},
+        {"metal 8", METAL, 8, 9, 2},       {"brick 6", TABIQUE, 6, 15, 16},
+        {"fence", CERCA, 1, 18, 18},       {"water 2", AGUA, 2, 20, 19},
         {"creature 12", QUOR, 12, 32, 21}, {"things 3", COSAS, 3, 35, 36},
     };
     for (const pieza& p : piezas) {
@@ -341,8 +342,8 @@ TEST_F(Formas, RightClickAndWheelStepThePieces) {
         {"right on water wraps round", herramienta(AGUA) + herramienta(AGUA, "right") + clic(0, 0),
          [](rejilla& g) { g[en(0, 0)] = 20; }},
         {"the wheel towards the user steps forward, away back",
-         herramienta(METAL) + "wheel -2\nwait 2\n" + clic(0, 0) + "wheel 1\nwait 2\n" +
-             clic(1, 0) + "wheel 3\nwait 2\n" + clic(2, 0),
+         herramienta(METAL) + "wheel -2\nwait 2\n" + clic(0, 0) + "wheel 1\nwait 2\n" + clic(1, 0) +
+             "wheel 3\nwait 2\n" + clic(2, 0),
          [](rejilla& g) {
              g[en(0, 0)] = 4;
              g[en(1, 0)] = 3;
@@ -380,9 +381,9 @@ TEST_F(Formas, RightClickAndWheelStepThePieces) {
 }
 
 TEST_F(Formas, EachShapeIsOneUndoStep) {
-    const std::string formas[] = {
-        PUNTO + arrastra(0, 0, 6, 3), RECTA + arrastra(0, 0, 6, 3), MARCO + arrastra(0, 0, 6, 3),
-        BLOQUE + arrastra(0, 0, 6, 3), RELLENO + clic(3, 3), RELLENO + clic(3, 3, "left ctrl")};
+    const std::string formas[] = {PUNTO + arrastra(0, 0, 6, 3), RECTA + arrastra(0, 0, 6, 3),
+                                  MARCO + arrastra(0, 0, 6, 3), BLOQUE + arrastra(0, 0, 6, 3),
+                                  RELLENO + clic(3, 3),         RELLENO + clic(3, 3, "left ctrl")};
     for (const std::string& forma : formas) {
         // A shape over a dot: one undo takes the shape away and leaves the dot; one redo
         // brings the shape back.
@@ -418,8 +419,8 @@ class FormasEnPantalla : public Formas {
         }
         std::ofstream(guion_) << completo << "key esc\nkey 'x'\n";
         const std::string orden = "QUORREL_VIDEO=headless QUORREL_SCRIPT='" + guion_.string() +
-                                  "' QUORREL_C='" + c_.ruta().string() + "' '" QUOREDIT_BIN
-                                  "' >/dev/null 2>&1";
+                                  "' QUORREL_C='" + c_.ruta().string() +
+                                  "' '" QUOREDIT_BIN "' >/dev/null 2>&1";
         const int estado = std::system(orden.c_str());
         fotos_de_corrida r{WIFEXITED(estado) ? WEXITSTATUS(estado) : -1, {}};
         for (int i = 0; i < n; ++i) {
@@ -449,15 +450,15 @@ TEST_F(FormasEnPantalla, TheRightButtonCancelsALineOrARectangle) {
 
 // F1's box and G's lines come and go with the screen back exactly.
 TEST_F(FormasEnPantalla, HelpBoxAndGridLinesLeaveTheScreenAsTheyFoundIt) {
-    const auto r = corre(PUNTO + herramienta(METAL) + clic(2, 2) + "move " + punto(6, 6) +
-                         "\nshot\nkey f1\nshot\nkey 'x'\nshot\nkey f1\nclick 300 200\nwait 2\nmove " +
-                         punto(6, 6) + "\nshot\nkey 'g'\nshot\nkey 'G'\nshot\n");
+    const auto r =
+        corre(PUNTO + herramienta(METAL) + clic(2, 2) + "move " + punto(6, 6) +
+              "\nshot\nkey f1\nshot\nkey 'x'\nshot\nkey f1\nclick 300 200\nwait 2\nmove " +
+              punto(6, 6) + "\nshot\nkey 'g'\nshot\nkey 'G'\nshot\n");
     ASSERT_EQ(r.estado, 0);
     ASSERT_EQ(r.fotos.size(), 6u);
     const ayuda::foto& antes = r.fotos[0];
     // The box: the window's title band (light blue, hatched in blue) and its grey body.
-    EXPECT_GT(r.fotos[1].cuenta(41, 41, 599, 60, 9) + r.fotos[1].cuenta(41, 41, 599, 60, 1),
-              10000);
+    EXPECT_GT(r.fotos[1].cuenta(41, 41, 599, 60, 9) + r.fotos[1].cuenta(41, 41, 599, 60, 1), 10000);
     EXPECT_GT(r.fotos[1].cuenta(60, 200, 580, 330, 7), 40000);
     EXPECT_EQ(r.fotos[2].c, antes.c); // closed by a key
     EXPECT_EQ(r.fotos[3].c, antes.c); // closed by a click, which painted nothing
@@ -490,8 +491,8 @@ TEST_F(FormasEnPantalla, TheStatusLineSaysWhatIsUnderThePointerAndWhatPaints) {
         for (int j = 0; j < 4; ++j) {
             const campo& c = campos[j];
             std::set<ayuda::punto> esperado;
-            for (const auto& p : ayuda::texto_de_referencia(c.x1 + 2, 422, textos[i][j], 2, 0, 4,
-                                                            c.color))
+            for (const auto& p :
+                 ayuda::texto_de_referencia(c.x1 + 2, 422, textos[i][j], 2, 0, 4, c.color))
                 if (p.first >= c.x1 && p.first <= c.x2 && p.second >= 421 && p.second <= 431)
                     esperado.insert(p);
             std::set<ayuda::punto> visto;

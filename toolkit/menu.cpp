@@ -144,7 +144,7 @@ char bucle(Lista boton, std::int16_t inicio, std::int16_t fin, std::int16_t pop,
                 cboton& previo = el_boton(boton, ant);
                 previo.backcolor(colant);
                 previo.forecolor(letraant);
-                previo.pulsado(previo.reposo);
+                previo.pulsado(previo.reposo); // behaviour: herramienta-pulsada
             }
             colant = col;
             letraant = letra;
