@@ -40,7 +40,8 @@ void prepara(const std::string& guion) {
             fs::copy_file(e.path(), carpeta_bench / e.path().filename());
         vigia = inotify_init1(IN_NONBLOCK);
         // Opens and closes alternate, so no two events in a row are alike and none coalesce.
-        inotify_add_watch(vigia, (carpeta_bench / "metal1.icc").c_str(), IN_OPEN | IN_CLOSE_NOWRITE);
+        inotify_add_watch(vigia, (carpeta_bench / "metal1.icc").c_str(),
+                          IN_OPEN | IN_CLOSE_NOWRITE);
         // The disk keeps a folder's listing only once the folder has been still for two
         // seconds, as a stage folder in use is: otherwise the first runs read it at every open.
         ::sleep(3);

@@ -243,6 +243,31 @@ TEST_F(Menu, HeldButtonsActAtEveryPass) {
     }
 }
 
+// A button that rests pressed (a choice kept shown) comes back pressed after the highlight
+// leaves it and after its click, in both forms; the others come back flat as ever.
+TEST_F(Menu, AButtonComesBackToItsRestingLook) {
+    for (const bool punteros : {false, true}) {
+        SCOPED_TRACE(punteros ? "pointer form" : "array form");
+        prepara("move 130 115\nwait 3\nmove 230 115\nwait 3\nmove 50 50\nwait 3\n"
+                "click 130 115\nwait 200\nmove 50 50\nwait 3\nclick 230 115\nwait 200\n"
+                "move 50 50\nwait 3\n",
+                'z');
+        codigos[1] = 's';
+        b_[0].reposo = 1;
+        b_[0].pulsado(1);
+        EXPECT_EQ(punteros ? menu(p_, 0, 1, 0, RESALTE, LETRA_RESALTE)
+                           : menu(b_, 0, 1, 0, RESALTE, LETRA_RESALTE),
+                  's');
+        EXPECT_EQ(vistos[0].veces, 1);
+        EXPECT_EQ(b_[0].valor, 1);
+        EXPECT_EQ(b_[0].fondo, 7);
+        EXPECT_EQ(getpixel(b_[0].coord.x1, b_[0].coord.y1 + 5), 8u); // dark top and left
+        EXPECT_EQ(getpixel(b_[0].coord.x2, b_[0].coord.y1 + 5), 15u);
+        EXPECT_EQ(b_[1].valor, 2);
+        b_[0].reposo = 2;
+    }
+}
+
 TEST_F(Menu, OtherKeysAreDroppedAndEscEndsTheArrayForm) {
     prepara("key 'a'\nkey enter\nkey up\nkey ctrl+z\nkey esc");
     EXPECT_EQ(menu(b_, 0, 2, 0, RESALTE, LETRA_RESALTE), 's');

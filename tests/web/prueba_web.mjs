@@ -46,6 +46,9 @@ const clic = (x, y) => ({ clic: [x, y] });
 const celda = (columna, fila) => clic(18 + 32 * columna, 18 + 32 * fila);
 const arrastre = (...celdas) => ({ arrastre: celdas.map(([c, f]) => [18 + 32 * c, 18 + 32 * f]) });
 const texto = (t) => ({ texto: t });
+const derecho = (p) => ({ derecho: p.clic });          // a right-click
+const con_ctrl = (p) => ({ con_ctrl: p.clic });        // a click with Ctrl held
+const rueda = (pasos) => ({ rueda: pasos });           // wheel steps, away from the user positive
 const tecla = (k) => ({ tecla: k });
 
 const HOJAS = clic(30, 450), METAL = clic(70, 450), QUORREL = clic(230, 450), BORRA = clic(390, 450);
@@ -53,7 +56,7 @@ const GUARDA = clic(430, 450), ABRE = clic(470, 450), NUEVA = clic(510, 450), PU
 const entrada_dialogo = (n) => clic(80, 74 + 22 * n); // the n-th file of the open dialog
 const DISKETTE = clic(150, 40), ACEPTAR = clic(310, 287); // the dialog's drive A:, a box's button
 
-const TECLAS_PAGINA = { enter: 'Enter', esc: 'Escape', 'ctrl+z': 'Control+z' };
+const TECLAS_PAGINA = { enter: 'Enter', esc: 'Escape', 'ctrl+z': 'Control+z', f1: 'F1' };
 
 function guion(pasos) {
   const l = [];
@@ -65,8 +68,11 @@ function guion(pasos) {
       for (const [x, y] of resto) l.push(`move ${x} ${y}`);
       l.push('release');
     }
+    if (p.derecho) l.push(`click ${p.derecho[0]} ${p.derecho[1]} right`);
+    if (p.con_ctrl) l.push(`click ${p.con_ctrl[0]} ${p.con_ctrl[1]} left ctrl`);
+    if (p.rueda) l.push(`wheel ${p.rueda}`);
     if (p.texto) l.push(`type ${p.texto}`);
-    if (p.tecla) l.push(`key ${p.tecla}`);
+    if (p.tecla) l.push(`key ${/^[a-z0-9]$/.test(p.tecla) ? `'${p.tecla}'` : p.tecla}`);
     l.push(`wait ${PAUSA_MS}`);
   }
   return l;
@@ -78,6 +84,14 @@ async function en_pagina(page, pasos) {
   const punto = ([x, y]) => [caja.x + (x + 0.5) * escala, caja.y + (y + 0.5) * escala];
   for (const p of pasos) {
     if (p.clic) await page.mouse.click(...punto(p.clic));
+    if (p.derecho) await page.mouse.click(...punto(p.derecho), { button: 'right' });
+    if (p.con_ctrl) {
+      await page.keyboard.down('Control');
+      await page.mouse.click(...punto(p.con_ctrl));
+      await page.keyboard.up('Control');
+    }
+    // A wheel step is a hundred pixels of scrolling; away from the user scrolls up.
+    if (p.rueda) await page.mouse.wheel(0, -100 * p.rueda);
     if (p.arrastre) {
       const [primero, ...resto] = p.arrastre;
       await page.mouse.move(...punto(primero));
@@ -378,8 +392,9 @@ test('the page', async (t) => {
     // the headless machine opens the same file.
     const d = unidad({ 'ETAPA7.DAT': readFileSync(join(c, 'ETAPA7.DAT')), 'ETAPA8.DAT': etapa });
     t.after(() => rmSync(d, { recursive: true, force: true }));
-    // The page still shows ETAPA7.DAT as last saved, which is what opening it shows.
-    const antes = [ABRE, entrada_dialogo(2)], diskette = [ABRE, DISKETTE];
+    // The page still shows ETAPA7.DAT as last saved, which is what opening it shows, and the
+    // leaves tool, chosen last, pressed.
+    const antes = [ABRE, entrada_dialogo(2), HOJAS], diskette = [ABRE, DISKETTE];
     await en_pagina(page, diskette);
     mismas(await lienzo(page), en_sin_ventana(d, [...antes, ...diskette], { en_caja: true }), 'no drive A:');
     const abre = [ACEPTAR, entrada_dialogo(3)];
@@ -389,6 +404,24 @@ test('the page', async (t) => {
     assert.equal(bajada.suggestedFilename(), 'ETAPA8.DAT');
     assert.deepEqual(Array.from(readFileSync(await bajada.path())), Array.from(etapa));
     await page.evaluate(() => quorrel_en_calma());
+  });
+
+  await t.test('picks, draws a rectangle, steps by the wheel and fills as the headless machine does', async () => {
+    await page.reload();
+    await espera_fotograma(page);
+    const AGUA = clic(190, 450);
+    const PASOS = [
+      METAL, METAL, METAL, celda(2, 2),          // metal 3
+      HOJAS, derecho(celda(2, 2)), celda(4, 4),  // picked: metal 3 again
+      tecla('p'), arrastre([5, 1], [7, 3], [9, 5]), // a filled rectangle of it
+      AGUA, rueda(-1),                           // water 2, by the wheel
+      tecla('f'), celda(15, 10),                 // the empty area round the painting
+      QUORREL, con_ctrl(celda(6, 2)),            // every metal 3 gives way to one creature
+      tecla('b'), celda(0, 12),
+    ];
+    await en_pagina(page, PASOS);
+    const esperado = en_sin_ventana(c, PASOS);
+    mismas(await lienzo(page), esperado, 'after picking, a rectangle, the wheel and the fills');
   });
 
   await t.test('the end: the closing text, its key, then the page offers a new start', async () => {
