@@ -15,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -71,10 +70,6 @@ void vacia_rejilla() {
     for (int k = 0; k < CELDAS; ++k)
         if (arreglo[k].inttag2 != 0) pon_codigo(arreglo[k], 0);
     cierra_paso();
-}
-
-double segundos_desde(std::chrono::steady_clock::time_point t) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
 // The whole grid in metal 1, by `pinta`; reports the cells redrawn per run.
