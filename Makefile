@@ -3,6 +3,8 @@
 # drives it in a headless browser.
 # make format: every C++ file through the repository's .clang-format; make check-format says
 # which differ (CI).
+# make mutants: MUTANTS (100) single-fault mutants of the code, each built and run against the
+# suite, MUTANT_JOBS (3) at a time; prints the share caught and every survivor.
 # make test-asan: the suite again, built by clang with AddressSanitizer and UBSan; make fuzz: the
 # fuzz targets of fuzz/ in that build, each run FUZZ_SECONDS. WERROR=ON: warnings are errors (CI).
 BUILD    ?= build
@@ -10,6 +12,8 @@ ASAN     ?= build-asan
 JOBS     ?= $(shell nproc)
 WERROR   ?= OFF
 FUZZ_SECONDS ?= 30
+MUTANTS  ?= 100
+MUTANT_JOBS ?= 3
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             hershey-fonts-data console-data xvfb xauth libx11-dev libxtst-dev strace \
@@ -36,7 +40,7 @@ NO_LEAK_LABELS := '^(window|traced)$$'
 TIMED_LABEL    := '^timed$$'
 
 .PHONY: all deps build run test install uninstall clean asan test-asan fuzz web-deps web serve-web test-web \
-        format check-format
+        format check-format mutants
 
 all: build
 
@@ -70,6 +74,12 @@ test-asan: asan
 
 fuzz: asan
 	$(SANITIZER_ENV) sh scripts/fuzz.sh $(ASAN)/fuzz $(FUZZ_SECONDS)
+
+# Mutation testing, a tool to look at and no gate: each copy of the tree builds with 2 jobs and
+# through ccache, so putting a file back after its mutant costs little.
+mutants: deps
+	@sh scripts/install-packages.sh ccache python3
+	python3 scripts/mutants.py --sample $(MUTANTS) --jobs $(MUTANT_JOBS) --build-jobs 2
 
 # The list of what was installed is kept apart, so `make uninstall` removes exactly that.
 install: build
