@@ -17,7 +17,7 @@ MUTANT_JOBS ?= 3
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             hershey-fonts-data console-data xvfb xauth libx11-dev libxtst-dev strace \
-            desktop-file-utils man-db
+            desktop-file-utils man-db e2fsprogs
 CLANG_PACKAGES := clang libclang-rt-14-dev
 STAGES   := etapas
 PREFIX   ?= /usr/local

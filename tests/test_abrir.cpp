@@ -103,6 +103,21 @@ TEST_F(Dialogo, PagesOfThirtyForwardAndBack) {
     }
 }
 
+// A folder of more than 200 entries lists its first 200: the seventh page holds 20.
+TEST_F(Dialogo, AFolderOfMoreThan200EntriesLists200) {
+    for (int k = 0; k < 230; ++k) {
+        char nombre[16];
+        std::snprintf(nombre, sizeof nombre, "F%03d.DAT", k);
+        archivo(nombre);
+    }
+    const std::string septima =
+        std::string(SIGUIENTE) + SIGUIENTE + SIGUIENTE + SIGUIENTE + SIGUIENTE + SIGUIENTE;
+    corre(septima + clic_en_entrada(19) + "key esc\n", "F*.*");
+    EXPECT_STREQ(nom_arch_open, "C:\\F199.DAT");
+    corre(septima + clic_en_entrada(20) + "key esc\n", "F*.*");
+    EXPECT_STREQ(nom_arch_open, "etapa0.001");
+}
+
 // Back from a short last page the page before is whole again: every one of its 30 entries
 // answers, the last one too. Esc after the click ends the dialog should the click find nothing.
 TEST_F(Dialogo, BackFromAShortLastPageShowsAWholePage) {

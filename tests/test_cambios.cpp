@@ -69,6 +69,19 @@ TEST_F(Cambios, TitleShowsTheNameAndTheMarkWhileTheGridDiffers) {
     EXPECT_EQ(prueba::titulo(), "*Quorrel Editor 1.0");
 }
 
+// A name in a folder that is missing has no path to show; once the folder appears, the next
+// good save shows it.
+TEST_F(Cambios, TheTitleShowsThePathOnceASaveFindsTheFolder) {
+    arranca("click 310 288\n"); // ACEPTAR in the box that says the folder is missing
+    copia_texto(nom_arch_open, "SUB\\ETAPA1.001");
+    pinta(14, 7);
+    guarda(&arreglo[270]);
+    EXPECT_EQ(prueba::titulo(), "*Quorrel Editor 1.0");
+    fs::create_directory(c_.ruta() / "SUB");
+    guarda(&arreglo[270]);
+    EXPECT_EQ(prueba::titulo(), con_nombre("C:\\SUB\\ETAPA1.001", "SUB/ETAPA1.001", false));
+}
+
 TEST_F(Cambios, OpenedAndNewStagesAreUnchangedUntilPainted) {
     fs::create_directory(c_.ruta() / "sub");
     {

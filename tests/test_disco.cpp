@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <csignal>
 #include <cstdlib>
@@ -16,8 +18,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sched.h>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -451,6 +456,7 @@ TEST_F(Disco, TheListingComesInOrderWithAttributesSizeAndDate) {
     escribe(c / "JUEGOS" / "nombrelargo.txt", "");
     escribe(c / "JUEGOS" / "con espacio", "");
     escribe(c / "JUEGOS" / "\xC3\xB1u.txt", "");
+    escribe(c / "JUEGOS" / "etapa1.", ""); // would read as ETAPA1, another file's name
     fs::create_directories(c / "JUEGOS" / "niveles");
     ::chmod((c / "JUEGOS" / "b.txt").c_str(), 0444);
     std::tm t{};
@@ -494,6 +500,14 @@ TEST_F(Disco, EachRecordCarriesItsOwnSearchAndANewOneStartsAfresh) {
 
     dos::find_t nunca{};
     EXPECT_NE(dos::_dos_findnext(&nunca), 0u);
+
+    // A record that starts search after search holds one place in the table of searches:
+    // another record's search under way stays.
+    ASSERT_EQ(dos::_dos_findfirst("*.TXT", 0, &otro), 0u);
+    for (int vez = 0; vez < 10; ++vez)
+        ASSERT_EQ(dos::_dos_findfirst("*.TXT", 0, &uno), 0u);
+    ASSERT_EQ(dos::_dos_findnext(&otro), 0u);
+    EXPECT_STREQ(otro.name, "B.TXT");
 
     // A search that has reported its last entry holds no host folder open.
     const auto abiertos = [] {
@@ -607,6 +621,14 @@ TEST_F(Disco, ALinkOutOfTheDriveIsNotFollowed) {
     EXPECT_EQ(reemplaza("ENLACE.TXT", "nuevo"), dos::escritura::bien);
     EXPECT_TRUE(fs::is_symlink(c / "enlace.txt"));
     EXPECT_EQ(lee(c / "JUEGOS" / "leeme.txt"), "nuevo");
+
+    // A folder beside the drive's, whose name begins with the drive folder's own, is outside.
+    const fs::path vecina = c.string() + "-vecina";
+    escribe(vecina / "secreto.txt", "vecino");
+    fs::create_directory_symlink(vecina, c / "vecina");
+    EXPECT_NE(dos::chdir("VECINA"), 0);
+    EXPECT_EQ(lee_dos("VECINA\\SECRETO.TXT"), "<null>");
+    fs::remove_all(vecina);
 }
 
 TEST_F(Disco, PathsOfUpToSeventyNineCharacters) {
@@ -690,6 +712,8 @@ TEST_F(Disco, ReplacingAFolderOrInAMissingFolderIsRefused) {
     EXPECT_EQ(reemplaza("C:\\", "x"), dos::escritura::es_carpeta);
     EXPECT_EQ(reemplaza("ETAPA1.001\\", "x"), dos::escritura::es_carpeta);
     EXPECT_EQ(reemplaza("NOHAY\\ETAPA1.001", "x"), dos::escritura::sin_unidad);
+    EXPECT_EQ(dos::reemplaza_archivo_host((c / "etapa1.001").c_str(), "x", 1),
+              dos::escritura::es_carpeta);
     EXPECT_EQ(dos::reemplaza_archivo("VACIO.001", nullptr, 0), dos::escritura::bien);
     EXPECT_EQ(lee(c / "VACIO.001"), "");
     EXPECT_EQ(nombres(c), (std::vector<std::string>{"VACIO.001", "etapa1.001"}));
@@ -729,6 +753,163 @@ TEST_F(Disco, OnAFullDiskTheOldFileStaysAndNoTemporaryIsLeft) {
     EXPECT_EQ(con_disco_lleno("ETAPA2.001", 520), dos::escritura::sin_espacio);
     EXPECT_EQ(con_disco_lleno("ETAPA3.001", 50), dos::escritura::bien); // under the limit
     EXPECT_EQ(nombres(c), (std::vector<std::string>{"ETAPA3.001", "etapa1.001"}));
+}
+
+// -------- failures injected into the safe write --------
+
+// This test program stands in for the C library's open and rename: every call passes
+// through, but for the one failure a test asks for.
+namespace fallo {
+bool sin_anonimos = false;  // unnamed temporary files refused, as on vfat or NFS
+bool sin_renombrar = false; // the rename over the old name fails
+} // namespace fallo
+
+} // namespace
+
+extern "C" int open(const char* ruta, int banderas, ...) {
+    mode_t modo = 0;
+    if ((banderas & O_CREAT) != 0 || (banderas & O_TMPFILE) == O_TMPFILE) {
+        va_list va;
+        va_start(va, banderas);
+        modo = static_cast<mode_t>(va_arg(va, int));
+        va_end(va);
+    }
+    if (fallo::sin_anonimos && (banderas & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return ::openat(AT_FDCWD, ruta, banderas, modo);
+}
+
+extern "C" int rename(const char* de, const char* a) noexcept {
+    if (fallo::sin_renombrar) {
+        errno = EIO;
+        return -1;
+    }
+    return ::renameat(AT_FDCWD, de, AT_FDCWD, a);
+}
+
+namespace {
+
+// Without unnamed temporary files the save writes a named one in its place. Whichever step
+// fails, the folder holds the old stage byte for byte and nothing else; a stage written
+// whole keeps its mode (0664 stays 0664 under umask 022).
+TEST_F(Disco, EveryWayOfWritingLeavesOnlyTheOldOrTheNewStage) {
+    struct caso {
+        const char* que;
+        bool sin_anonimos, sin_renombrar, lleno;
+        dos::escritura resultado;
+    };
+    const caso casos[] = {
+        {"unnamed file, written", false, false, false, dos::escritura::bien},
+        {"unnamed file, the rename fails", false, true, false, dos::escritura::fallo},
+        {"named file, written", true, false, false, dos::escritura::bien},
+        {"named file, the rename fails", true, true, false, dos::escritura::fallo},
+        {"named file, past a file-size limit", true, false, true, dos::escritura::sin_espacio},
+    };
+    const std::string viejo = "viejo", nuevo(520, 'N');
+    const mode_t mascara = ::umask(022);
+    for (const caso& k : casos) {
+        SCOPED_TRACE(k.que);
+        escribe(c / "ETAPA1.001", viejo);
+        ::chmod((c / "ETAPA1.001").c_str(), 0664);
+        fallo::sin_anonimos = k.sin_anonimos;
+        fallo::sin_renombrar = k.sin_renombrar;
+        const dos::escritura r =
+            k.lleno ? con_disco_lleno("ETAPA1.001", nuevo.size()) : reemplaza("ETAPA1.001", nuevo);
+        fallo::sin_anonimos = fallo::sin_renombrar = false;
+        EXPECT_EQ(r, k.resultado);
+        EXPECT_EQ(lee(c / "ETAPA1.001"), r == dos::escritura::bien ? nuevo : viejo);
+        EXPECT_EQ(nombres(c), std::vector<std::string>{"ETAPA1.001"});
+        struct stat st {};
+        ASSERT_EQ(::stat((c / "ETAPA1.001").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0664u);
+    }
+    ::umask(mascara);
+}
+
+// -------- a small file system of the test's own --------
+
+int falla(bool bien, const char* que) {
+    if (!bien) std::fprintf(stderr, "failed: %s\n", que);
+    return bien ? 0 : 1;
+}
+
+// Runs `prueba` in a child with drive C: on a small ext2 file system, mounted in a mount
+// namespace of the child's own so that it goes with the child. Its inodes of 128 bytes keep
+// whole seconds, as FAT's two-second clock would. What failed is on the child's standard
+// error; the result is the number of failed checks.
+int en_disco_pequeno(const fs::path& carpeta, const std::function<int(const fs::path&)>& prueba) {
+    const fs::path imagen = carpeta / "disco.img", punto = carpeta / "montado";
+    fs::create_directories(punto);
+    std::ofstream(imagen).close();
+    fs::resize_file(imagen, 256 * 1024);
+    const std::string mkfs =
+        "mkfs.ext2 -q -F -I 128 -b 1024 '" + imagen.string() + "' >/dev/null 2>&1";
+    if (std::system(mkfs.c_str()) != 0) return falla(false, "mkfs.ext2");
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        const std::string monta =
+            "mount -o loop '" + imagen.string() + "' '" + punto.string() + "'";
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            std::system(monta.c_str()) != 0)
+            ::_exit(falla(false, "the mount"));
+        ::setenv("QUORREL_C", punto.c_str(), 1);
+        maquina::reinicia_unidades();
+        ::_exit(prueba(punto));
+    }
+    int estado = 0;
+    ::waitpid(hijo, &estado, 0);
+    return WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
+}
+
+// A disk really full (ENOSPC, not only a file-size limit) is a full disk: the old stage stays
+// and nothing is left beside it.
+TEST_F(Disco, ARealFullDiskIsAFullDisk) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system of the test's own needs root";
+    EXPECT_EQ(en_disco_pequeno(
+                  fuera,
+                  [](const fs::path& d) {
+                      const std::string viejo(520, 'V');
+                      int n = falla(reemplaza("ETAPA1.001", viejo) == dos::escritura::bien,
+                                    "the first save");
+                      // Filled to the last byte, the superuser's blocks too.
+                      const int relleno = ::open((d / "relleno").c_str(), O_WRONLY | O_CREAT, 0644);
+                      const std::string trozo(4096, 'x');
+                      for (std::size_t largo = trozo.size(); largo > 0;)
+                          if (::write(relleno, trozo.data(), largo) <= 0) largo /= 2;
+                      ::close(relleno);
+                      n += falla(reemplaza("ETAPA1.001", std::string(520, 'N')) ==
+                                     dos::escritura::sin_espacio,
+                                 "the disk is full");
+                      n += falla(lee(d / "ETAPA1.001") == viejo, "the old stage stays");
+                      n += falla(nombres(d) == std::vector<std::string>{"ETAPA1.001", "lost+found",
+                                                                        "relleno"},
+                                 "nothing is left beside it");
+                      return n;
+                  }),
+              0);
+}
+
+// A listing read in the same tick of the file system's clock as the folder's last change is
+// not kept: a rename within that tick leaves every stamp of the folder as it was.
+TEST_F(Disco, AListingReadInTheTickOfAChangeIsNotKept) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system of the test's own needs root";
+    EXPECT_EQ(en_disco_pequeno(fuera,
+                               [](const fs::path& d) {
+                                   // At the start of a whole second, so the steps share it.
+                                   timespec ahora{};
+                                   ::clock_gettime(CLOCK_REALTIME, &ahora);
+                                   ::usleep(static_cast<useconds_t>(
+                                       (1000000000 - ahora.tv_nsec) / 1000 + 20000));
+                                   escribe(d / "a.icc", "a");
+                                   int n = falla(lee_dos("B.ICC") == "<null>", "no B.ICC yet");
+                                   fs::rename(d / "a.icc", d / "b.icc");
+                                   n += falla(lee_dos("B.ICC") == "a", "B.ICC after the rename");
+                                   return n;
+                               }),
+              0);
 }
 
 // A stage being saved again and again, killed at random moments: the stage is always the

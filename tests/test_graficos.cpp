@@ -133,7 +133,12 @@ TEST_F(Graficos, LineFollowsTheExactLineRoundedHalfUpWhereverItStarts) {
                  {-7, 479, 1000003, -333337},
                  {-123456789, 300, 987654321, 1},
                  {600, 0, 10, 479},
-                 {-2000000000, 2000000000, 2000000000, -2000000000}};
+                 {-2000000000, 2000000000, 2000000000, -2000000000},
+                 // Steps that fall exactly half-way: going up, going down, steep both ways.
+                 {0, 0, 2, 1},
+                 {0, 1, 2, 0},
+                 {0, 0, 1, 2},
+                 {1, 0, 0, 2}};
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
         limpia();

@@ -17,6 +17,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -160,9 +161,10 @@ std::vector<std::uint32_t> ventana;
 int ancho = 0, alto = 0;
 long pixeles_enviados = 0; // in the zones of the last frame
 std::uint64_t reloj_us = 0;
-int x = 320, y = 240;    // where the pointer goes at the next read
-bool pendiente = false;  // an event waits: a wait returns at once, as SDL's does
-int esperas_en_vano = 0; // waits that returned at once because of it
+int x = 320, y = 240;                   // where the pointer goes at the next read
+bool pendiente = false;                 // an event waits: a wait returns at once, as SDL's does
+int esperas_en_vano = 0;                // waits that returned at once because of it
+std::vector<std::uint64_t> presentados; // the clock at each frame
 
 bool abre(std::string&) {
     ventana.assign(640 * 480, 0xDEAD00);
@@ -172,6 +174,7 @@ bool abre(std::string&) {
     y = 240;
     pendiente = false;
     esperas_en_vano = 0;
+    presentados.clear();
     return true;
 }
 void cierra() {}
@@ -198,6 +201,7 @@ void hora(int& h, int& m, int& s, int& c) {
     h = m = s = c = 0;
 }
 void presenta(const maquina::fotograma& f) {
+    presentados.push_back(reloj_us);
     ancho = f.ancho;
     alto = f.alto;
     pixeles_enviados = 0;
@@ -369,6 +373,37 @@ TEST(Presentar, DrawingOffTheScreenOrAStillPointerPresentsNothing) {
     raton(3);
     maquina::presenta_ya();
     EXPECT_EQ(ventana_propia::pixeles_enviados, -1);
+}
+
+// However often the program draws and polls, a frame goes out at most once per frame time.
+TEST(Presentar, AtMostOneFrameGoesOutPerFrameTime) {
+    maquina::arranca_con(ventana_propia::b);
+    std::int16_t c = 0, m = 0;
+    initgraph(&c, &m, "");
+    for (int vuelta = 0; vuelta < 2000; ++vuelta) {
+        putpixel(vuelta % 640, 5, vuelta % 16);
+        raton(3);
+    }
+    const std::vector<std::uint64_t>& p = ventana_propia::presentados;
+    ASSERT_GE(p.size(), 3u);
+    for (std::size_t i = 1; i < p.size(); ++i)
+        ASSERT_GE(p[i] - p[i - 1], maquina::MICROS_FOTOGRAMA) << "frame " << i;
+}
+
+// The pointer stays on the screen wherever the backend puts it: the page's backend does not
+// keep its own coordinates inside.
+TEST(Presentar, ThePointerNeverLeavesTheScreen) {
+    maquina::arranca_con(ventana_propia::b);
+    const struct {
+        int x, y, leido_x, leido_y;
+    } casos[] = {{700, 600, 639, 479}, {640, 480, 639, 479}, {639, 479, 639, 479}, {-5, -9, 0, 0}};
+    for (const auto& k : casos) {
+        ventana_propia::x = k.x;
+        ventana_propia::y = k.y;
+        const dos::REGS r = raton(3);
+        EXPECT_EQ(r.cx, k.leido_x) << k.x << "," << k.y;
+        EXPECT_EQ(r.dx, k.leido_y) << k.x << "," << k.y;
+    }
 }
 
 // SDL's wait returns at once while an event is queued; the retrace wait must take the event

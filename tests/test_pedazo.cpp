@@ -279,6 +279,15 @@ TEST_F(Pedazo, AFileTheProgramDidNotMakeIsNeverTouched) {
     ASSERT_TRUE(existe("propio.tmp"));
     borra_pedazo("PROPIO.TMP");
     EXPECT_FALSE(existe("propio.tmp"));
+
+    // A file of the user's that took the dump's place under another case is the user's.
+    salvapedazo(0, 0, 3, 3, "propio.tmp");
+    ASSERT_TRUE(fs::exists(carpeta_ / "PROPIO.TMP"));
+    fs::remove(carpeta_ / "PROPIO.TMP");
+    escribe_bytes("propio.tmp", suyo);
+    fs::rename(carpeta_ / "PROPIO.TMP", carpeta_ / "propio.tmp");
+    borra_pedazo("PROPIO.TMP");
+    EXPECT_EQ(bytes_de("propio.tmp"), suyo);
 }
 
 // Under a file-size limit the dump cannot be written: the part-written file goes, nothing is

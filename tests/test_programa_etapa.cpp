@@ -173,6 +173,18 @@ TEST_F(ProgramaEtapa, PngIsTheEditorsOwnShotOfTheOpenedStage) {
     for (int x = 2 + 32; x < 2 + 64; ++x)
         negros += en(x, 2 + 16) == 0; // leaves
     EXPECT_LT(negros, 32);
+
+    // A folder given with -d that holds no picture gives none: not the stage folder's.
+    fs::create_directory(dir() / "vacia");
+    const fs::path out = dir().parent_path() / (dir().filename().string() + "_vacia.png");
+    const salida s =
+        etapa("png " + q(dir() / "etapa0.001") + " " + q(out) + " -d " + q(dir() / "vacia"), dir());
+    ASSERT_EQ(s.estado, 0) << s.errores;
+    png::imagen img;
+    ASSERT_EQ(png::lee(out.string(), img), "");
+    fs::remove(out);
+    EXPECT_EQ(std::count(img.pixeles.begin(), img.pixeles.end(), img.pixeles[0]),
+              static_cast<long>(img.pixeles.size()));
 }
 
 TEST_F(ProgramaEtapa, PngRunsWithoutAnyDisplayLibrary) {
@@ -289,6 +301,7 @@ TEST_F(ProgramaEtapa, MalformedTextIsRefusedNamingLineAndColumnAndWritesNothing)
         {"empty", "", ":1:1: "},
         {"unknown token", texto(2, ".. .. zz" + fila("..", 17)), ":4:7: "},
         {"code too large", texto(0, "40000 " + fila("..", 19)), ":2:1: "},
+        {"code too small", texto(0, "-32769 " + fila("..", 19)), ":2:1: "},
         {"a lone minus", texto(12, fila("..", 19) + " -"), ":14:58: "},
         {"too few cells", texto(5, fila("..", 19)), ":7:57: "},
         {"too many cells", texto(5, fila("..", 20) + " ho"), ":7:61: "},
@@ -398,6 +411,7 @@ TEST_F(ProgramaEtapa, UsageErrorsAreOneLineWithStatusTwo) {
 TEST_F(ProgramaEtapa, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
     escribe(dir() / "buena.001", bytes_de(codigos(260, 1)));
     escribe(dir() / "corta.001", std::string(100, '\0'));
+    escribe(dir() / "larga.001", std::string(521, '\0'));
     escribe(dir() / "viejo.png", "old");
     struct caso {
         std::string args;
@@ -419,6 +433,11 @@ TEST_F(ProgramaEtapa, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
              q(dir() / "corta.001"),
          (dir() / "corta.001").string(), dir() / "viejo.png"},
         {"texto " + q(dir() / "corta.001"), (dir() / "corta.001").string(), {}},
+        {"png " + q(dir() / "larga.001") + " " + q(dir() / "viejo.png"),
+         (dir() / "larga.001").string(), dir() / "viejo.png"},
+        {"hoja " + q(dir() / "viejo.png") + " " + q(dir() / "larga.001"),
+         (dir() / "larga.001").string(), dir() / "viejo.png"},
+        {"texto " + q(dir() / "larga.001"), (dir() / "larga.001").string(), {}},
         {"desde-texto " + q(dir() / "falta.txt") + " " + q(dir() / "viejo.png"),
          (dir() / "falta.txt").string(), dir() / "viejo.png"},
     };
@@ -445,7 +464,7 @@ TEST_F(ProgramaEtapa, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
     int entradas = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir()))
         ++entradas;
-    EXPECT_EQ(entradas, 3);
+    EXPECT_EQ(entradas, 4);
 }
 
 TEST_F(ProgramaEtapa, HojaLaysOutEachStageAsItsPngWithItsNameUnder) {

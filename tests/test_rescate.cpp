@@ -179,6 +179,11 @@ TEST_F(Rescate, TheCopyIsWrittenOnlyWhenTheGridHasChanged) {
     const caso casos[] = {
         {"unchanged", SALE, false, viejo, {}},
         {"changed", clic(METAL) + clic(celda(0)) + SALE, true, etapa_con({{0, 2}}), {}},
+        {"only the bottom-right cell changed",
+         clic(METAL) + clic(celda(259)) + SALE,
+         true,
+         etapa_con({{259, 2}}),
+         {}},
         {"painted back as it was",
          clic(HOJAS) + clic(celda(7)) + clic(BORRADOR) + clic(celda(7)) + SALE,
          false,
@@ -221,6 +226,10 @@ TEST_F(Rescate, ASaveWithoutAGoodNameAsksForOneAndKeepsThePainting) {
          pinta + clic(GUARDA) + clic(ACEPTAR) + "type etapa3.001\nkey enter\n", "ETAPA3.001"},
         {"never named, Esc in the box",
          pinta + clic(GUARDA) + "key esc\ntype etapa3.001\nkey enter\n", "ETAPA3.001"},
+        // The next save writes to the name typed at the first without asking again.
+        {"named at the first save, kept for the next",
+         pinta + clic(GUARDA) + clic(ACEPTAR) + "type etapa3.001\nkey enter\n" + clic(GUARDA),
+         "ETAPA3.001"},
         {"a name that is not a stage's, then a good one",
          clic(NUEVO) + "type etapa1234.001\nkey enter\nkey esc\ntype etapa4.001\nkey enter\n" +
              pinta + clic(GUARDA),
