@@ -57,30 +57,55 @@ inline void escribe_icono_lleno(const fs::path& ruta, int color) {
     escribe_icono(ruta, [color](int, int) { return color; });
 }
 
-// A temporary folder that is drive C: for the machines started while it lives.
-class carpeta_c {
+// A folder of the test's own under TMPDIR, made by mkdtemp so that suites run side by side
+// never meet in one, and removed with all it holds when the object goes (a test may have made
+// it read-only). A death test's child, which gtest runs afresh in a process of its own up
+// to the statement, takes the folder its parent made under the same name, named in the
+// environment, and leaves it to the parent.
+class carpeta_temporal {
   public:
-    explicit carpeta_c(const std::string& nombre) {
-        ruta_ = fs::temp_directory_path() /
-                (nombre + "_" + std::to_string(::getpid()) + "_" + std::to_string(cuenta()++));
-        fs::remove_all(ruta_);
-        fs::create_directories(ruta_);
-        ::setenv("QUORREL_C", ruta_.c_str(), 1);
+    explicit carpeta_temporal(const std::string& nombre) : variable_("QUORREL_PRUEBA_" + nombre) {
+        const char* del_padre = std::getenv(variable_.c_str());
+        if (del_padre != nullptr && !GTEST_FLAG_GET(internal_run_death_test).empty()) {
+            ruta_ = del_padre;
+            return;
+        }
+        std::string plantilla = (fs::temp_directory_path() / (nombre + "-XXXXXX")).string();
+        if (::mkdtemp(plantilla.data()) == nullptr) {
+            ADD_FAILURE() << "cannot make the folder " << plantilla;
+            return;
+        }
+        ruta_ = plantilla;
+        propia_ = true;
+        ::setenv(variable_.c_str(), ruta_.c_str(), 1);
     }
-    ~carpeta_c() {
+    ~carpeta_temporal() {
+        if (!propia_) return;
+        ::unsetenv(variable_.c_str());
         std::error_code ec;
+        fs::permissions(ruta_, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(ruta_, ec);
     }
-    carpeta_c(const carpeta_c&) = delete;
-    carpeta_c& operator=(const carpeta_c&) = delete;
+    carpeta_temporal(const carpeta_temporal&) = delete;
+    carpeta_temporal& operator=(const carpeta_temporal&) = delete;
     const fs::path& ruta() const { return ruta_; }
 
   private:
-    static int& cuenta() {
-        static int n = 0;
-        return n;
-    }
+    std::string variable_; // where a death test's child finds the folder
     fs::path ruta_;
+    bool propia_ = false; // made here, so removed here
+};
+
+// A temporary folder that is drive C: for the machines started while it lives.
+class carpeta_c {
+  public:
+    explicit carpeta_c(const std::string& nombre) : carpeta_(nombre) {
+        ::setenv("QUORREL_C", carpeta_.ruta().c_str(), 1);
+    }
+    const fs::path& ruta() const { return carpeta_.ruta(); }
+
+  private:
+    carpeta_temporal carpeta_;
 };
 
 // A fresh headless machine on `guion`, in graphics mode.

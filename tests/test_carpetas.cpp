@@ -22,11 +22,10 @@ namespace {
 // Drive C: and drive A: as fresh host folders, with JUEGOS\NIVELES on C: and DATOS on A:.
 class Carpetas : public ::testing::Test {
   protected:
-    fs::path raiz;
+    const ayuda::carpeta_temporal temporal_{"quorrel-carpetas"};
+    const fs::path& raiz = temporal_.ruta();
 
     void SetUp() override {
-        char plantilla[] = "/tmp/quorrel-carpetas-XXXXXX";
-        raiz = mkdtemp(plantilla);
         fs::create_directories(raiz / "c" / "JUEGOS" / "NIVELES");
         fs::create_directories(raiz / "c" / "JUEGOS" / "EDIT");
         fs::create_directories(raiz / "a" / "DATOS");
@@ -35,7 +34,6 @@ class Carpetas : public ::testing::Test {
         prueba::arranca("");
         copia_texto(filepath, "etapa?.*");
     }
-    void TearDown() override { fs::remove_all(raiz); }
 };
 
 char entra(const char* desde, const char* nombre) {

@@ -4,6 +4,8 @@
 #include "platform/disk/unidades.h"
 #include "toolkit/directorio.h"
 
+#include "ayuda.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,11 +36,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path carpeta_temporal() {
-    std::string plantilla = (fs::temp_directory_path() / "disco-XXXXXX").string();
-    return ::mkdtemp(plantilla.data());
-}
 
 void escribe(const fs::path& p, const std::string& contenido) {
     fs::create_directories(p.parent_path());
@@ -87,18 +84,15 @@ dos::escritura reemplaza(const char* ruta, const std::string& datos) {
 
 class Disco : public ::testing::Test {
   protected:
-    fs::path c = carpeta_temporal();
-    fs::path a = carpeta_temporal();
-    fs::path fuera = carpeta_temporal();
+    const ayuda::carpeta_temporal temporal_c_{"disco-c"}, temporal_a_{"disco-a"},
+        temporal_fuera_{"disco-fuera"};
+    const fs::path &c = temporal_c_.ruta(), &a = temporal_a_.ruta(),
+                   &fuera = temporal_fuera_.ruta();
 
     void SetUp() override {
         ::setenv("QUORREL_C", c.c_str(), 1);
         ::unsetenv("QUORREL_A");
         maquina::reinicia_unidades();
-    }
-    void TearDown() override {
-        for (const fs::path& p : {c, a, fuera})
-            fs::remove_all(p);
     }
     void con_unidad_a() {
         ::setenv("QUORREL_A", a.c_str(), 1);
@@ -987,7 +981,8 @@ TEST(DiscoAjustes, ASettingThatNamesNoFolderEndsWithStatus2) {
             maquina::reinicia_unidades();
         },
         ::testing::ExitedWithCode(2), "QUORREL_C");
-    const fs::path c = carpeta_temporal();
+    const ayuda::carpeta_temporal temporal("disco-c");
+    const fs::path& c = temporal.ruta();
     escribe(c / "archivo", "");
     EXPECT_EXIT(
         {
@@ -996,7 +991,6 @@ TEST(DiscoAjustes, ASettingThatNamesNoFolderEndsWithStatus2) {
             maquina::reinicia_unidades();
         },
         ::testing::ExitedWithCode(2), "QUORREL_A");
-    fs::remove_all(c);
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "platform/core/texto.h"
 #include "tests/archivo_etapa.h"
 
+#include "ayuda.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,19 +68,8 @@ std::set<std::string> nombres(const fs::path& carpeta) {
 class Etapa : public ::testing::Test {
   protected:
     void SetUp() override {
-        carpeta_ = fs::temp_directory_path() /
-                   ("etapa_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fotos_ = carpeta_.string() + "_fotos";
-        fs::create_directories(carpeta_);
-        fs::create_directories(fotos_);
         ::setenv("QUORREL_C", carpeta_.c_str(), 1);
         ::unsetenv("QUORREL_A");
-    }
-    void TearDown() override {
-        fs::permissions(carpeta_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(carpeta_);
-        fs::remove_all(fotos_);
     }
 
     // A fresh machine in graphics mode with the grid laid out and every cell empty.
@@ -95,7 +86,9 @@ class Etapa : public ::testing::Test {
         mietapa = etapa{};
     }
 
-    fs::path carpeta_, fotos_;
+    const ayuda::carpeta_temporal temporal_{"etapa"}, temporal_fotos_{"etapa_fotos"};
+    const fs::path& carpeta_ = temporal_.ruta();
+    const fs::path& fotos_ = temporal_fotos_.ruta();
 };
 
 TEST_F(Etapa, EachCellLandsAtItsOffsetLowByteFirst) {
@@ -397,9 +390,8 @@ TEST_F(Etapa, FilePickedJoinsFolderAndNameWithOneBackslash) {
 
 // The whole editor, as a user runs it: new stage, name, paint, save, quit.
 TEST(EditorGuarda, PaintedStageIsSavedByteForByte) {
-    const fs::path carpeta =
-        fs::temp_directory_path() / ("etapa_editor_" + std::to_string(::getpid()));
-    fs::create_directories(carpeta);
+    const ayuda::carpeta_temporal temporal("etapa_editor");
+    const fs::path& carpeta = temporal.ruta();
     const fs::path guion = carpeta.string() + ".txt";
     {
         std::ofstream g(guion);
@@ -435,7 +427,6 @@ TEST(EditorGuarda, PaintedStageIsSavedByteForByte) {
     esperado[40 * 6 + 2 * 3] = 18;   // slot 45
     esperado[40 * 12 + 2 * 19] = 21; // slot 259
     EXPECT_EQ(lee_archivo(archivo), esperado);
-    fs::remove_all(carpeta);
     fs::remove(guion);
 }
 

@@ -5,6 +5,8 @@
 #include "platform/video/graficos.h"
 #include "platform/backends/headless/sin_ventana.h"
 
+#include "ayuda.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -450,10 +452,8 @@ TEST_F(Graficos, PortWritesChangeTheColourTableAndTheShot) {
     EXPECT_EQ(rgb[1], 0x285179u); // 10, 20, 30 in 8 bits
     EXPECT_EQ(rgb[2], 0xFFFFFFu);
 
-    const auto carpeta =
-        std::filesystem::temp_directory_path() / ("quorrel_graficos_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(carpeta);
-    const std::string ruta = (carpeta / "colores.png").string();
+    const ayuda::carpeta_temporal carpeta("quorrel_graficos");
+    const std::string ruta = (carpeta.ruta() / "colores.png").string();
     prueba::foto(ruta);
     png::imagen img;
     ASSERT_EQ(png::lee(ruta, img), "");
@@ -461,7 +461,6 @@ TEST_F(Graficos, PortWritesChangeTheColourTableAndTheShot) {
     ASSERT_EQ(img.alto, 480);
     EXPECT_EQ(img.pixeles[0] & 0xFFFFFF, 0xFF0082u);
     EXPECT_EQ(img.pixeles[1] & 0xFFFFFF, 0x285179u);
-    std::filesystem::remove_all(carpeta);
 }
 
 } // namespace

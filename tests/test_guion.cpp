@@ -6,6 +6,8 @@
 #include "platform/backends/headless/sin_ventana.h"
 #include "toolkit/raton.h"
 
+#include "ayuda.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -211,9 +213,8 @@ TEST(Guion, WaitLetsTheVirtualClockRunOneMillisecondPerRead) {
 }
 
 TEST(Guion, ShotsShowTheScreenWithoutThePointer) {
-    const auto carpeta =
-        std::filesystem::temp_directory_path() / ("quorrel_guion_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(carpeta);
+    const ayuda::carpeta_temporal temporal("quorrel_guion");
+    const std::filesystem::path& carpeta = temporal.ruta();
     const std::string texto = (carpeta / "texto.png").string(),
                       grafico = (carpeta / "grafico.png").string();
     prueba::arranca("shot " + texto + "\nkey 'a'\nmove 11 11\nshot " + grafico + "\nwait 100000\n");
@@ -236,16 +237,13 @@ TEST(Guion, ShotsShowTheScreenWithoutThePointer) {
     // Under the visible pointer only the picture: the bar, in colour 4's red.
     EXPECT_EQ(g.pixeles[11 * 640 + 11] & 0xFFFFFF, 0xAA0000u);
     EXPECT_EQ(g.pixeles[13 * 640 + 13] & 0xFFFFFF, 0u);
-    std::filesystem::remove_all(carpeta);
 }
 
 // A shot's file name is the whole rest of its line: a '#' in it is part of the name, not the
 // start of a comment as on pointer and wait lines.
 TEST(Guion, AShotNameKeepsItsHash) {
-    const auto carpeta =
-        std::filesystem::temp_directory_path() / ("quorrel_guion_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(carpeta);
-    std::filesystem::create_directories(carpeta);
+    const ayuda::carpeta_temporal temporal("quorrel_guion");
+    const std::filesystem::path& carpeta = temporal.ruta();
     const std::string nombre = (carpeta / "etapa #2 a.png").string();
     prueba::arranca("shot " + nombre + "\nmove 5 5 # a comment\nwait 10\n");
     dos::kbhit();
@@ -255,7 +253,6 @@ TEST(Guion, AShotNameKeepsItsHash) {
     for (const auto& e : std::filesystem::directory_iterator(carpeta))
         hay.push_back(e.path().filename().string());
     EXPECT_EQ(hay, std::vector<std::string>{"etapa #2 a.png"});
-    std::filesystem::remove_all(carpeta);
 }
 
 class GuionMuerte : public ::testing::Test {

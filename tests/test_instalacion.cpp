@@ -3,6 +3,8 @@
 // takes away exactly that. And the word at start in a folder without pictures.
 #include "platform/backends/headless/archivo_png.h"
 
+#include "ayuda.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -30,13 +32,8 @@ int ejecuta(const std::string& orden, std::string& salida) {
 
 class Instalacion : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char plantilla[] = "/tmp/quorrel_instalacion_XXXXXX";
-        ASSERT_NE(mkdtemp(plantilla), nullptr);
-        carpeta = plantilla;
-    }
-    void TearDown() override { fs::remove_all(carpeta); }
-    fs::path carpeta;
+    const ayuda::carpeta_temporal temporal_{"quorrel_instalacion"};
+    const fs::path& carpeta = temporal_.ruta();
 };
 
 TEST_F(Instalacion, InstallsWhatTheDesktopExpectsAndUninstallTakesExactlyThatAway) {
@@ -46,8 +43,12 @@ TEST_F(Instalacion, InstallsWhatTheDesktopExpectsAndUninstallTakesExactlyThatAwa
     std::ofstream(prefijo / "share/applications/otro.desktop") << "[Desktop Entry]\n";
     std::string salida;
     const std::string lista = (carpeta / "instalado.txt").string();
-    ASSERT_EQ(ejecuta("cmake --install '" QUORREL_BUILD "' --prefix '" + prefijo.string() +
-                          "' && cp '" QUORREL_BUILD "/install_manifest.txt' '" + lista + "'",
+    // The install writes its list into the build folder: two runs of the suite on one build
+    // take turns, so each copies its own list.
+    const std::string instala = "cmake --install '" QUORREL_BUILD "' --prefix '" +
+                                prefijo.string() +
+                                "' && cp '" QUORREL_BUILD "/install_manifest.txt' '" + lista + "'";
+    ASSERT_EQ(ejecuta("flock '" QUORREL_BUILD "/install_manifest.lock' sh -c \"" + instala + "\"",
                       salida),
               0)
         << salida;

@@ -4,6 +4,8 @@
 #include "platform/video/graficos.h"
 #include "platform/backends/headless/sin_ventana.h"
 
+#include "ayuda.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,12 +25,7 @@ constexpr std::int16_t SIN_TOCAR = 77; // an exit value the field must leave alo
 
 class Campo : public ::testing::Test {
   protected:
-    void SetUp() override {
-        carpeta_ = fs::temp_directory_path() / ("lectura_" + std::to_string(::getpid()));
-        fs::create_directories(carpeta_);
-        ::setenv("QUORREL_C", carpeta_.c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(carpeta_); }
+    void SetUp() override { ::setenv("QUORREL_C", carpeta_.c_str(), 1); }
 
     static void arranca(const std::string& guion) {
         prueba::arranca(guion);
@@ -43,7 +40,8 @@ class Campo : public ::testing::Test {
         return hz;
     }
 
-    fs::path carpeta_;
+    const ayuda::carpeta_temporal temporal_{"lectura"};
+    const fs::path& carpeta_ = temporal_.ruta();
 };
 
 // The colours of one character cell of the field: 9 columns from cx, the rows below the

@@ -4,6 +4,8 @@
 #include "tools/hoja_contacto.h"
 #include "tools/libiconos.h"
 
+#include "ayuda.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -185,19 +187,13 @@ TEST(Pictures, IconFontHas39DistinctGlyphsInOrder) {
 // A temporary folder of the test's own, gone afterwards.
 class Conversiones : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char plantilla[] = "/tmp/quorrel_pictures_XXXXXX";
-        ASSERT_NE(mkdtemp(plantilla), nullptr);
-        carpeta = plantilla;
-    }
-    void TearDown() override { fs::remove_all(carpeta); }
+    const ayuda::carpeta_temporal temporal_{"quorrel_pictures"};
+    const fs::path& carpeta = temporal_.ruta();
 
     std::string ruta(const std::string& nombre) const { return (carpeta / nombre).string(); }
     void escribe(const std::string& nombre, const std::string& texto) const {
         std::ofstream(carpeta / nombre, std::ios::binary) << texto;
     }
-
-    fs::path carpeta;
 };
 
 // Every symbol in every row and column: cell (r, c) holds symbol (3r + c) mod 17.

@@ -425,11 +425,9 @@ TEST(Retrazo, InputQueuedDuringTheWaitIsTakenSoTheWaitSleeps) {
 }
 
 TEST(Tonos, EachToneIsLoggedWithItsVirtualLength) {
-    const auto carpeta =
-        std::filesystem::temp_directory_path() / ("quorrel_tonos_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(carpeta);
+    const ayuda::carpeta_temporal temporal("quorrel_tonos");
+    const std::filesystem::path& carpeta = temporal.ruta();
     const std::string archivo = (carpeta / "tonos.txt").string();
-    std::filesystem::remove(archivo);
     setenv("QUORREL_TONES", archivo.c_str(), 1);
     prueba::arranca("");
     dos::sound(440);
@@ -455,7 +453,6 @@ TEST(Tonos, EachToneIsLoggedWithItsVirtualLength) {
     std::stringstream todo;
     todo << f.rdbuf();
     EXPECT_EQ(todo.str(), "440 120\n880 50\n1000 5\n");
-    std::filesystem::remove_all(carpeta);
 }
 
 TEST(Reloj, GettimeStartsAtTheSettingAndFollowsTheVirtualClock) {
@@ -525,9 +522,8 @@ TEST_F(Ajustes, ABadVideoSettingIsNamed) {
 
 TEST_F(Ajustes, TheFirstCallStartsTheMachineFromTheSettings) {
     // A fresh process: headless from QUORREL_VIDEO, the script from QUORREL_SCRIPT.
-    const auto carpeta =
-        std::filesystem::temp_directory_path() / ("quorrel_ajustes_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(carpeta);
+    const ayuda::carpeta_temporal temporal("quorrel_ajustes");
+    const std::filesystem::path& carpeta = temporal.ruta();
     const std::string guion = (carpeta / "guion.txt").string();
     std::ofstream(guion) << "key 'q'\n";
     EXPECT_EXIT(
@@ -547,12 +543,11 @@ TEST_F(Ajustes, TheFirstCallStartsTheMachineFromTheSettings) {
             dos::kbhit();
         },
         testing::ExitedWithCode(2), "^QUORREL_SCRIPT: cannot read");
-    std::filesystem::remove_all(carpeta);
 }
 
 TEST_F(Ajustes, AScriptThatIsNotAReadableFileIsABadSetting) {
-    const auto carpeta = std::filesystem::temp_directory_path() / "quorrel_guion_malo";
-    std::filesystem::create_directories(carpeta);
+    const ayuda::carpeta_temporal temporal("quorrel_guion_malo");
+    const std::filesystem::path& carpeta = temporal.ruta();
     const struct {
         std::string ruta;
         std::string mensaje;
@@ -572,7 +567,6 @@ TEST_F(Ajustes, AScriptThatIsNotAReadableFileIsABadSetting) {
             testing::ExitedWithCode(2), "^QUORREL_SCRIPT: " + c.mensaje + "\n$")
             << c.ruta;
     }
-    std::filesystem::remove_all(carpeta);
 }
 
 } // namespace

@@ -27,22 +27,18 @@ namespace fs = std::filesystem;
 class Pedazo : public ::testing::Test {
   protected:
     void SetUp() override {
-        carpeta_ = fs::temp_directory_path() / ("pedazo_" + std::to_string(::getpid()));
-        fs::remove_all(carpeta_);
-        fs::create_directories(carpeta_);
         ::setenv("QUORREL_C", carpeta_.c_str(), 1);
         ::unsetenv("QUORREL_A");
         arranca();
     }
-    void TearDown() override { fs::remove_all(carpeta_); }
-
     static void arranca() {
         prueba::arranca("");
         std::int16_t controlador = 0, modo = 0;
         initgraph(&controlador, &modo, "");
     }
 
-    fs::path carpeta_;
+    const ayuda::carpeta_temporal temporal_{"pedazo"};
+    const fs::path& carpeta_ = temporal_.ruta();
 };
 
 // A picture where neighbouring pixels differ, so a shift by one shows.

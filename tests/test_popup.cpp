@@ -83,17 +83,11 @@ const cfuncion OTRAS[ITEMS] = {{7, accion_item<0, 'x'>},
                                {7, accion_item<3, 'v'>},
                                {7, accion_item<4, 'u'>}};
 
-// The drive's folder is named after the process that started the test, so that a death
-// test's child, which runs the test afresh in a process of its own, uses the same one.
+// A death test's child, which runs the test afresh in a process of its own, uses the drive
+// folder of the test that started it.
 class Popup : public ::testing::Test {
   protected:
     void SetUp() override {
-        dueno_ = !es_hijo();
-        if (dueno_) ::setenv("PRUEBA_POPUP_PID", std::to_string(::getpid()).c_str(), 1);
-        const char* pid = std::getenv("PRUEBA_POPUP_PID");
-        carpeta_ = fs::temp_directory_path() / ("popup_" + std::string(pid ? pid : "hijo"));
-        if (dueno_) fs::remove_all(carpeta_);
-        fs::create_directories(carpeta_);
         carpeta_actual = carpeta_;
         for (int k = 0; k < ITEMS; ++k) {
             const int color = COLOR_ICONO[k];
@@ -103,14 +97,6 @@ class Popup : public ::testing::Test {
         ::setenv("QUORREL_C", carpeta_.c_str(), 1);
         vistos.clear();
     }
-    void TearDown() override {
-        std::error_code ec;
-        if (dueno_) fs::remove_all(carpeta_, ec);
-    }
-
-    // A death test's child is started with the internal flag on its command line.
-    static bool es_hijo() { return !GTEST_FLAG_GET(internal_run_death_test).empty(); }
-
     // A fresh machine in graphics mode over the chequered background.
     void arranca(const std::string& guion) {
         ayuda::arranca_grafico(guion);
@@ -124,8 +110,8 @@ class Popup : public ::testing::Test {
 
     fs::path shot() const { return carpeta_ / "vista.png"; }
 
-    fs::path carpeta_;
-    bool dueno_ = false;
+    const ayuda::carpeta_temporal temporal_{"popup"};
+    const fs::path& carpeta_ = temporal_.ruta();
     cboton b_[ITEMS];
     cboton* p_[ITEMS] = {&b_[0], &b_[1], &b_[2], &b_[3], &b_[4]};
 };

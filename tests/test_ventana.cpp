@@ -34,16 +34,11 @@ const std::map<std::string, int> ICONOS = {
 class Ventana : public ::testing::Test {
   protected:
     void SetUp() override {
-        carpeta_ = fs::temp_directory_path() / ("ventana_" + std::to_string(::getpid()));
-        fs::remove_all(carpeta_);
-        fs::create_directories(carpeta_);
         for (const auto& [nombre, color] : ICONOS)
             escribe_icono(carpeta_ / nombre, color);
         ::setenv("QUORREL_C", carpeta_.c_str(), 1);
         arranca("");
     }
-    void TearDown() override { fs::remove_all(carpeta_); }
-
     static void escribe_icono(const fs::path& ruta, int color) {
         std::ofstream f(ruta, std::ios::binary);
         for (int r = 0; r < 32; ++r)
@@ -68,7 +63,8 @@ class Ventana : public ::testing::Test {
         return s;
     }
 
-    fs::path carpeta_;
+    const ayuda::carpeta_temporal temporal_{"ventana"};
+    const fs::path& carpeta_ = temporal_.ruta();
 };
 
 // ---------------------------------------------------------------- the frame

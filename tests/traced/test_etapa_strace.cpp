@@ -2,6 +2,7 @@
 // calls reach the disk in. A program of its own, since no leak check can run under a tracer.
 #include "tests/archivo_etapa.h"
 
+#include "tests/ayuda.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,10 +28,8 @@ using archivo_etapa::lee_archivo;
 // calls may come between; these four must come in this order, so that a crash at any moment
 // leaves either the old stage or the new one whole.
 TEST(EditorGuarda, TheSaveReachesTheDiskInOrder) {
-    const fs::path carpeta =
-        fs::temp_directory_path() / ("etapa_strace_" + std::to_string(::getpid()));
-    fs::remove_all(carpeta);
-    fs::create_directories(carpeta);
+    const ayuda::carpeta_temporal temporal("etapa_strace");
+    const fs::path& carpeta = temporal.ruta();
     const fs::path guion = carpeta.string() + ".txt", traza = carpeta.string() + ".strace";
     std::ofstream(guion) << "click 516 456\ntype etapa9.001\nkey enter\n"
                             "click 76 456\nclick 18 18\n" // metal 1 at the top left
@@ -114,7 +113,6 @@ TEST(EditorGuarda, TheSaveReachesTheDiskInOrder) {
             llamadas[k].ruta == carpeta_real && llamadas[k].resultado == 0)
             break;
     EXPECT_LT(k, llamadas.size()) << "the folder is not flushed after the name is in place";
-    fs::remove_all(carpeta);
 }
 
 } // namespace

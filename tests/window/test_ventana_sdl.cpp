@@ -2,6 +2,7 @@
 // under a private Xvfb server, or with no display at all, looked at and driven through X11.
 #include "tests/window/ventana_en_marcha.h"
 
+#include "tests/ayuda.h"
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -296,10 +297,8 @@ TEST(VentanaSdl, InTextModeThePictureIsCentredAndThePointerStaysIn640By480) {
 // while the open dialog is up keeps the painting in the rescue copy and leaves no dump.
 TEST(VentanaSdl, ClosingTheWindowWithTheDialogOpenKeepsTheRescueCopyAndLeavesNoDump) {
     namespace fs = std::filesystem;
-    const fs::path carpeta =
-        fs::temp_directory_path() / ("quoredit_sdl_" + std::to_string(getpid()));
-    fs::remove_all(carpeta);
-    fs::create_directories(carpeta);
+    const ayuda::carpeta_temporal temporal("quoredit_sdl");
+    const fs::path& carpeta = temporal.ruta();
     for (const auto& e : fs::directory_iterator(QUORREL_PICTURES))
         if (e.is_regular_file()) fs::copy_file(e.path(), carpeta / e.path().filename());
 
@@ -351,7 +350,6 @@ TEST(VentanaSdl, ClosingTheWindowWithTheDialogOpenKeepsTheRescueCopyAndLeavesNoD
     EXPECT_EQ(copia, esperado);
     EXPECT_NE(programa.errores_leidos.find("the unsaved painting is kept in"), std::string::npos)
         << programa.errores_leidos;
-    fs::remove_all(carpeta);
 }
 
 TEST(VentanaSdl, ThePictureAtScales1To3IsExactPixelForPixel) {
