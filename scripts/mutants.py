@@ -292,6 +292,10 @@ def main():
     print("\n%d of %d mutants that built were caught (%.1f %%); %d did not build; %.0f minutes" %
           (len(caught), built, 100.0 * len(caught) / max(built, 1), len(sample) - built,
            (time.time() - start) / 60))
+    for folder in sorted({m[0].split("/")[0] for m in caught + [m for m, _ in survived]}):
+        c = sum(m[0].startswith(folder + "/") for m in caught)
+        t = c + sum(m[0].startswith(folder + "/") for m, _ in survived)
+        print("  %-11s %d of %d" % (folder, c, t))
     for (path, n, old, new), (_, once) in sorted(survived):
         print("\nsurvived %s:%d%s\n  - %s\n  + %s" %
               (path, n, " (failed once, passed again: %s)" % ", ".join(once) if once else "",
