@@ -174,17 +174,17 @@ TEST_F(ProgramaEtapa, PngIsTheEditorsOwnShotOfTheOpenedStage) {
         negros += en(x, 2 + 16) == 0; // leaves
     EXPECT_LT(negros, 32);
 
-    // A folder given with -d that holds no picture gives none: not the stage folder's.
+    // A folder given with -d that holds no picture gives none, not the stage folder's: each
+    // picture the stage needs is named missing there, and nothing is written.
     fs::create_directory(dir() / "vacia");
     const fs::path out = dir().parent_path() / (dir().filename().string() + "_vacia.png");
     const salida s =
         etapa("png " + q(dir() / "etapa0.001") + " " + q(out) + " -d " + q(dir() / "vacia"), dir());
-    ASSERT_EQ(s.estado, 0) << s.errores;
-    png::imagen img;
-    ASSERT_EQ(png::lee(out.string(), img), "");
-    fs::remove(out);
-    EXPECT_EQ(std::count(img.pixeles.begin(), img.pixeles.end(), img.pixeles[0]),
-              static_cast<long>(img.pixeles.size()));
+    EXPECT_EQ(s.estado, 1);
+    EXPECT_NE(s.errores.find((dir() / "vacia" / "hojas.icc").string() + ": no such picture"),
+              std::string::npos)
+        << s.errores;
+    EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(ProgramaEtapa, PngRunsWithoutAnyDisplayLibrary) {
