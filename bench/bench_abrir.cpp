@@ -37,9 +37,9 @@ namespace {
 namespace fs = std::filesystem;
 using reloj = std::chrono::steady_clock;
 
-constexpr int VECES = 200;      // opens timed in this process
-constexpr int ABRE_VECES = 20;  // opens in one run of the editor
-constexpr int VUELTAS = 9;      // runs of each kind, interleaved
+constexpr int VECES = 200;                               // opens timed in this process
+constexpr int ABRE_VECES = 20;                           // opens in one run of the editor
+constexpr int VUELTAS = 9;                               // runs of each kind, interleaved
 const char* const ABRE = "click 476 456\nclick 70 75\n"; // the open tool, then the first entry
 const char* const SALE = "key esc\nkey enter\n";
 
@@ -124,8 +124,7 @@ double ejecuta(const std::vector<std::string>& args) {
     posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
     const auto inicio = reloj::now();
     pid_t hijo = 0;
-    if (::posix_spawnp(&hijo, argv[0], &acciones, nullptr, argv.data(), environ) != 0)
-        std::abort();
+    if (::posix_spawnp(&hijo, argv[0], &acciones, nullptr, argv.data(), environ) != 0) std::abort();
     int estado = 0;
     ::waitpid(hijo, &estado, 0);
     posix_spawn_file_actions_destroy(&acciones);

@@ -94,6 +94,8 @@ std::string codifica(const imagen& img, std::vector<std::uint8_t>& archivo, bool
     const void* mapa = nullptr;
     if (indexa(img, con_alfa, indices, paleta)) {
         imagen_png.format = con_alfa ? PNG_FORMAT_RGBA_COLORMAP : PNG_FORMAT_RGB_COLORMAP;
+        // The editor's own few colours pack well without libpng's search for the best filter.
+        imagen_png.flags |= PNG_IMAGE_FLAG_FAST;
         imagen_png.colormap_entries = static_cast<png_uint_32>(paleta.size() / (con_alfa ? 4 : 3));
         bytes.swap(indices);
         mapa = paleta.data();
