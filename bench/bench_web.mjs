@@ -1,6 +1,6 @@
 // The page's load: time from navigation to the first frame in the canvas, and the bytes the
 // page loads, against a baseline page that only puts one 640 x 480 picture in a canvas, served
-// and measured the same way. Then what a frame costs at the canvas while the pointer moves
+// and measured the same way, the two loaded in turn. Then what a frame costs at the canvas while the pointer moves
 // (only the arrow's old and new places are sent) against putting the whole screen each time,
 // in the same page. Run by hand after `make web` and `cd tests/web && npm ci`:
 //   node bench/bench_web.mjs [PAGE_FOLDER] [RUNS]
@@ -22,22 +22,27 @@ c.getContext('2d').putImageData(d, 0, 0);
 quorrel.primer_fotograma = performance.now();
 </script></body></html>`;
 
-async function mide(navegador, url) {
-  const tiempos = [];
-  let bytes = null;
+// One cold load of each page in turn, `vueltas` times, so that both meet the machine's busy and
+// quiet moments alike; for each its median, its fastest load and the bytes it loaded.
+async function mide(navegador, urls) {
+  const tiempos = urls.map(() => []), bytes = urls.map(() => null);
   for (let i = 0; i < Number(vueltas); ++i) {
-    const contexto = await navegador.newContext(); // nothing cached, no storage kept
-    const page = await contexto.newPage();
-    const cargados = [];
-    page.on('response', (r) => cargados.push(r.body().then((b) => [new URL(r.url()).pathname, b.length], () => [r.url(), 0])));
-    await page.goto(url);
-    await page.waitForFunction(() => window.quorrel && quorrel.primer_fotograma > 0, null, { timeout: 30000 });
-    tiempos.push(await page.evaluate(() => quorrel.primer_fotograma));
-    if (bytes === null) bytes = await Promise.all(cargados);
-    await contexto.close();
+    for (let k = 0; k < urls.length; ++k) {
+      const contexto = await navegador.newContext(); // nothing cached, no storage kept
+      const page = await contexto.newPage();
+      const cargados = [];
+      page.on('response', (r) => cargados.push(r.body().then((b) => [new URL(r.url()).pathname, b.length], () => [r.url(), 0])));
+      await page.goto(urls[k]);
+      await page.waitForFunction(() => window.quorrel && quorrel.primer_fotograma > 0, null, { timeout: 30000 });
+      tiempos[k].push(await page.evaluate(() => quorrel.primer_fotograma));
+      if (bytes[k] === null) bytes[k] = await Promise.all(cargados);
+      await contexto.close();
+    }
   }
-  tiempos.sort((a, b) => a - b);
-  return { mediana: tiempos[Math.floor(tiempos.length / 2)], minimo: tiempos[0], bytes };
+  return tiempos.map((t, k) => {
+    t.sort((a, b) => a - b);
+    return { mediana: t[Math.floor(t.length / 2)], minimo: t[0], bytes: bytes[k] };
+  });
 }
 
 // Pixels sent and time spent in the canvas per frame over `veces` pointer moves, and the time of
@@ -85,10 +90,10 @@ const navegador = await chromium.launch({
          '--disable-component-update', '--disable-sync'],
 });
 try {
-  const b = await mide(navegador, `http://127.0.0.1:${servidor_base.address().port}/`);
-  const e = await mide(navegador, `http://127.0.0.1:${servidor_pagina.address().port}/`);
+  const [b, e] = await mide(navegador, [`http://127.0.0.1:${servidor_base.address().port}/`,
+                                         `http://127.0.0.1:${servidor_pagina.address().port}/`]);
   const total = (m) => m.bytes.reduce((s, [, n]) => s + n, 0);
-  console.log(`load to first frame, median of ${vueltas} cold loads (fastest):`);
+  console.log(`load to first frame, median of ${vueltas} cold loads of each in turn (fastest):`);
   console.log(`  baseline canvas page  ${b.mediana.toFixed(1)} ms (${b.minimo.toFixed(1)})`);
   console.log(`  the editor's page     ${e.mediana.toFixed(1)} ms (${e.minimo.toFixed(1)})  ` +
               `ratio ${(e.mediana / b.mediana).toFixed(1)}`);

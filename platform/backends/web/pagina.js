@@ -16,6 +16,8 @@ var quorrel = {
   calma: [],            // waiting for the storage to be written
   primer_fotograma: 0,  // page time of the first frame shown
   terminado: false,     // the program has ended
+  puestos: 0,           // files the page has put on drive C: since it started
+  tras_primer_fotograma: null, // what waits for the first frame
 };
 
 var UNIDAD_C = '/c';
@@ -70,7 +72,10 @@ function quorrel_pinta(rgba, zonas) {
     ctx.putImageData(new ImageData(trozo, zonas[i + 2], zonas[i + 3]), zonas[i], zonas[i + 1]);
     desde += bytes;
   }
-  if (!quorrel.primer_fotograma) quorrel.primer_fotograma = performance.now();
+  if (!quorrel.primer_fotograma) {
+    quorrel.primer_fotograma = performance.now();
+    if (quorrel.tras_primer_fotograma) setTimeout(quorrel.tras_primer_fotograma, 0);
+  }
 }
 
 function quorrel_dibuja_flecha(rgba, ancho, alto) {
@@ -218,6 +223,7 @@ function quorrel_pon_en_c(ruta, datos) {
   if (FS.analyzePath(ruta).exists) FS.chmod(ruta, 420);
   FS.writeFile(ruta, datos);
   FS.chmod(ruta, 420); // 0644, as the machine's own new files
+  ++quorrel.puestos;
 }
 
 // The sample stages the drive lacks, and the program's own pictures and font as this build
@@ -226,12 +232,15 @@ function quorrel_pon_en_c(ruta, datos) {
 // names put back over something else.
 // behaviour: pagina-subidas
 function quorrel_siembra() {
-  var repuestos = [];
+  var repuestos = [], en_c = {}; // drive C:'s names by their capitals
+  FS.readdir(UNIDAD_C).forEach(function (n) {
+    var mayusculas = n.toUpperCase();
+    (en_c[mayusculas] = en_c[mayusculas] || []).push(n);
+  });
   FS.readdir(SEMILLA).forEach(function (nombre) {
     if (nombre.charAt(0) === '.') return; // dot-names are no DOS files
     var datos = FS.readFile(SEMILLA + '/' + nombre);
-    var mayusculas = nombre.toUpperCase();
-    var hay = FS.readdir(UNIDAD_C).filter(function (n) { return n.toUpperCase() === mayusculas; });
+    var hay = en_c[nombre.toUpperCase()] || [];
     if (hay.length === 0) {
       quorrel_pon_en_c(UNIDAD_C + '/' + nombre, datos);
       return;
@@ -250,6 +259,16 @@ function quorrel_siembra() {
     });
   });
   return repuestos;
+}
+
+// The machine trusts a folder's listing only once its last change is more than two seconds old
+// (a change within the same second leaves the stamps as they were), so a drive filled just now
+// would be listed again at every lookup of the first screen. Nothing else writes to the drive
+// before the program starts, so once the page has put its files there the drive's stamp may say
+// that it has been quiet since before that margin; any later change (an upload) stamps it anew.
+function quorrel_calma_la_unidad() {
+  var antes = Date.now() - 3000;
+  FS.utime(UNIDAD_C, antes, antes);
 }
 
 // Emscripten flushes a file (fsync) by writing the whole storage and sleeping until it is
@@ -474,14 +493,18 @@ window.addEventListener('beforeunload', function (e) {
 quorrel_prepara_pagina();
 
 Module.printErr = quorrel_error_del_programa;
-Module.preRun = Module.preRun || [];
-Module.preRun.push(quorrel_prepara_unidad);
-// The seed arrives with the page's data file, which may come after the storage has been read:
-// both are in once the runtime starts.
+// The storage is opened and read while the program's code is still loading (preInit comes as
+// soon as the runtime's own script has run). The seed arrives with the page's data file, which
+// may come after the storage has been read: both are in once the runtime starts. What the seed
+// put on the drive is written back to the storage once the first frame is out; a rescue copy
+// at once.
+Module.preInit = [quorrel_prepara_unidad];
 Module.onRuntimeInitialized = function () {
   var repuestos = quorrel_siembra();
   var rescate = quorrel_recoge_rescate();
-  quorrel_sincroniza();
+  if (rescate) quorrel_sincroniza();
+  else if (quorrel.puestos > 0) quorrel.tras_primer_fotograma = quorrel_sincroniza;
+  quorrel_calma_la_unidad();
   var texto = [];
   if (rescate) texto.push(rescate);
   if (repuestos.length)
