@@ -2,6 +2,7 @@
 // colour path from colour number through the colour table to RGB.
 #include "platform/backends/headless/archivo_png.h"
 #include "platform/bios/dos.h"
+#include "platform/core/maquina.h"
 #include "platform/video/graficos.h"
 #include "platform/backends/headless/sin_ventana.h"
 
@@ -238,6 +239,65 @@ TEST_F(Graficos, GetpixelReturnsWhatPutpixelWroteAndZeroOutside) {
     for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {640, 0}, {0, 480}, {-5000, 9000}})
         EXPECT_EQ(getpixel(x, y), 0u) << x << "," << y;
     EXPECT_EQ(getpixel(639, 479), 15u);
+}
+
+// A row drawn at once lands, is clipped, skips its transparent colour and marks the frame's
+// changed span exactly as the same pixels put one by one; read back, it is getpixel's.
+TEST_F(Graficos, ARowOfPixelsIsItsPutpixelsAndGetpixels) {
+    struct caso {
+        const char* nombre;
+        int x, y, n, transparente;
+        bool en_caja; // drawn while a text's box cuts the drawing
+    };
+    const caso casos[] = {
+        {"inside", 100, 50, 40, 17, false},
+        {"off the left edge", -7, 10, 30, 17, false},
+        {"off the right edge", 625, 479, 40, 17, false},
+        {"wider than the screen", -20, 200, 700, 17, false},
+        {"above the screen", 5, -1, 30, 17, false},
+        {"below the screen", 5, 480, 30, 17, false},
+        {"without a transparent colour", 300, 300, 64, -1, false},
+        {"cut by a text's box", 90, 60, 80, 17, true},
+        {"above a text's box", 90, 19, 80, 17, true},
+    };
+    std::vector<std::int16_t> colores;
+    for (int i = 0; i < 700; ++i) // every colour, the transparent 17, and numbers above 15
+        colores.push_back(static_cast<std::int16_t>(i * 5 % 21));
+    struct resultado {
+        std::vector<std::uint32_t> imagen;
+        int desde = 0, hasta = 0;
+    };
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto dibuja = [&](bool de_una_vez) {
+            SetUp();
+            maquina::estado& e = maquina::m();
+            if (c.en_caja) e.recorte = {80, 20, 150, 70};
+            if (de_una_vez) {
+                pon_pixeles(c.x, c.y, colores.data(), c.n, c.transparente);
+            } else {
+                for (int i = 0; i < c.n; ++i)
+                    if (colores[i] != c.transparente) putpixel(c.x + i, c.y, colores[i]);
+            }
+            e.recorte = {0, 0, ANCHO_PANTALLA - 1, ALTO_PANTALLA - 1};
+            resultado r;
+            int ancho = 0, alto = 0;
+            r.imagen = prueba::imagen(ancho, alto);
+            if (c.y >= 0 && c.y < ALTO_PANTALLA) {
+                r.desde = e.sucio.desde[c.y];
+                r.hasta = e.sucio.hasta[c.y];
+            }
+            return r;
+        };
+        const resultado uno_a_uno = dibuja(false), de_una_vez = dibuja(true);
+        EXPECT_EQ(de_una_vez.imagen, uno_a_uno.imagen);
+        EXPECT_EQ(de_una_vez.desde, uno_a_uno.desde);
+        EXPECT_EQ(de_una_vez.hasta, uno_a_uno.hasta);
+        std::vector<std::int16_t> leidos(static_cast<std::size_t>(c.n), -5);
+        lee_pixeles(c.x, c.y, leidos.data(), c.n);
+        for (int i = 0; i < c.n; ++i)
+            ASSERT_EQ(leidos[i], static_cast<std::int16_t>(getpixel(c.x + i, c.y))) << i;
+    }
 }
 
 // -------- stroked text --------

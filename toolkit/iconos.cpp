@@ -29,8 +29,7 @@ void lee_registro(std::FILE* f, reg& imagen) {
 
 void dibuja_registro(int x, int y, const reg& imagen) {
     for (int i = 0; i < LADO_ICONO; ++i)
-        for (int j = 0; j < LADO_ICONO; ++j)
-            if (imagen.matriz[i][j] != TRANSPARENTE) putpixel(x + j, y + i, imagen.matriz[i][j]);
+        pon_pixeles(x, y + i, imagen.matriz[i], LADO_ICONO, TRANSPARENTE);
 }
 
 // Pictures and fonts are only ever read, so they are opened for reading alone: a picture

@@ -1,5 +1,5 @@
-// Screen-area dumps: a rectangle's pixels stream to a file one 16-bit word at a time and are
-// painted back from it; no copy of the area is kept in memory. Only files this run created
+// Screen-area dumps: a rectangle's pixels stream to a file as 16-bit words, a row at a time, and
+// are painted back from it; no copy of the area is kept in memory. Only files this run created
 // are ever written, read back or deleted, and those still there when the program ends go.
 #include "toolkit/pedazo.h"
 
@@ -9,6 +9,7 @@
 #include "toolkit/raton.h"
 #include "platform/core/salida.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -121,16 +122,49 @@ std::FILE* abre_creado(const char* file) {
     return f;
 }
 
-// Writes the rectangle's words; false when any byte did not go out.
+// Rows go to and from the file in pieces of at most this many pixels.
+constexpr int TROZO = ANCHO_PANTALLA;
+
+// Writes the rectangle's words, a row (or a piece of a wider one) at a time; false when any
+// byte did not go out.
 bool escribe_pixeles(std::FILE* f, int left, int top, int right, int bottom) {
+    std::int16_t colores[TROZO];
+    unsigned char bytes[2 * TROZO];
     bool bien = true;
     for (int y = top; y <= bottom && bien; ++y) {
-        for (int x = left; x <= right && bien; ++x) {
-            const std::uint16_t valor = static_cast<std::uint16_t>(getpixel(x, y));
-            bien = std::fputc(valor & 0xFF, f) != EOF && std::fputc(valor >> 8, f) != EOF;
+        for (int x = left; x <= right && bien; x += TROZO) {
+            const int n = std::min(TROZO, right - x + 1);
+            lee_pixeles(x, y, colores, n);
+            for (int i = 0; i < n; ++i) {
+                bytes[2 * i] = static_cast<unsigned char>(colores[i] & 0xFF);
+                bytes[2 * i + 1] = static_cast<unsigned char>((colores[i] >> 8) & 0xFF);
+            }
+            bien = std::fwrite(bytes, 2, static_cast<std::size_t>(n), f) ==
+                   static_cast<std::size_t>(n);
         }
     }
     return bien && std::fflush(f) == 0;
+}
+
+// Paints the rectangle from the file's words the same way; a short dump paints what it holds
+// whole and leaves the rest of the area as it is (behaviour: pedazo-aparte). False when it was
+// short.
+bool lee_pixeles_de(std::FILE* f, int left, int top, int right, int bottom) {
+    std::int16_t colores[TROZO];
+    unsigned char bytes[2 * TROZO];
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; x += TROZO) {
+            const int n = std::min(TROZO, right - x + 1);
+            const int leidos =
+                static_cast<int>(std::fread(bytes, 2, static_cast<std::size_t>(n), f));
+            // A pixel is its colour number: the word's low four bits, as putpixel takes it.
+            for (int i = 0; i < leidos; ++i)
+                colores[i] = static_cast<std::int16_t>(bytes[2 * i] & 15);
+            pon_pixeles(x, y, colores, leidos);
+            if (leidos < n) return false;
+        }
+    }
+    return true;
 }
 
 void guarda_aparte(int left, int top, int right, int bottom, const char* file) {
@@ -189,21 +223,10 @@ void restaurapedazo(std::int16_t left, std::int16_t top, std::int16_t right, std
         return;
     }
     borrar_raton();
-    // A short dump paints what it holds and leaves the rest of the area as it is.
-    bool quedan = true; // behaviour: pedazo-aparte
-    for (int y = top; y <= bottom && quedan; ++y) {
-        for (int x = left; x <= right && quedan; ++x) {
-            const int bajo = std::fgetc(f);
-            const int alto = bajo == EOF ? EOF : std::fgetc(f);
-            quedan = alto != EOF;
-            if (quedan) {
-                putpixel(x, y, bajo | (alto << 8));
-            }
-        }
-    }
+    const bool entero = lee_pixeles_de(f, left, top, right, bottom);
     sacar_raton();
     std::fclose(f);
-    if (!quedan) ++pedazos_perdidos;
+    if (!entero) ++pedazos_perdidos;
 }
 
 void borra_pedazo(const char* file) {

@@ -52,6 +52,30 @@ unsigned getpixel(int x, int y) {
     return m().pantalla[static_cast<std::size_t>(y) * ANCHO_PANTALLA + x];
 }
 
+void pon_pixeles(int x, int y, const std::int16_t* colores, int n, int transparente) {
+    maquina::estado& e = m();
+    if (y < e.recorte.y1 || y > e.recorte.y2) return;
+    const int desde = std::max(x, e.recorte.x1), hasta = std::min(x + n - 1, e.recorte.x2);
+    std::uint8_t* fila = &e.pantalla[static_cast<std::size_t>(y) * ANCHO_PANTALLA];
+    int primero = hasta + 1, ultimo = desde - 1;
+    for (int i = desde; i <= hasta; ++i) {
+        const int c = colores[i - x];
+        if (c == transparente) continue;
+        fila[i] = static_cast<std::uint8_t>(c & 15);
+        primero = std::min(primero, i);
+        ultimo = i;
+    }
+    if (primero <= ultimo) {
+        maquina::marca_punto(e, primero, y);
+        maquina::marca_punto(e, ultimo, y);
+    }
+}
+
+void lee_pixeles(int x, int y, std::int16_t* colores, int n) {
+    for (int i = 0; i < n; ++i)
+        colores[i] = static_cast<std::int16_t>(getpixel(x + i, y));
+}
+
 void bar(int x1, int y1, int x2, int y2) {
     maquina::estado& e = m();
     // The empty pattern fills with the background, every other one is drawn solid.

@@ -34,6 +34,11 @@ void bar(int x1, int y1, int x2, int y2);  // both corners included, no outline
 void line(int x1, int y1, int x2, int y2); // one pixel wide, both end points included
 void putpixel(int x, int y, int color);
 unsigned getpixel(int x, int y); // what putpixel wrote; 0 outside the screen
+// A row of `n` pixels from (x, y) rightwards at once, as that many putpixel and getpixel
+// calls would: colores[i] goes to (x + i, y) unless it is `transparente` (by default -1,
+// which no colour number is).
+void pon_pixeles(int x, int y, const std::int16_t* colores, int n, int transparente = -1);
+void lee_pixeles(int x, int y, std::int16_t* colores, int n);
 
 // Font 2 is the small stroked font; size is a multiplier (4 the base size); direction 0 is
 // horizontal, 1 vertical reading bottom to top. (x, y) is the text's top left corner.
