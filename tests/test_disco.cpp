@@ -336,6 +336,43 @@ TEST_F(Disco, NamesFoundByReadingTheFolderFollowEveryChange) {
          "h",
          {"HECHO.ICC 32"},
          "HECHO.ICC"},
+        {"a file the machine made and deleted, as a dialog's dump",
+         {{"queda.icc", "q"}},
+         "QUEDA.ICC",
+         [](const fs::path&, const std::string& dos) {
+             std::FILE* f = dos::fopen((dos + "VOLCADO.TMP").c_str(), "wbx");
+             ASSERT_NE(f, nullptr);
+             std::fclose(f);
+             ASSERT_EQ(dos::unlink((dos + "VOLCADO.TMP").c_str()), 0);
+         },
+         "VOLCADO.TMP",
+         "<null>",
+         {"QUEDA.ICC 32"},
+         "VOLCADO.TMP"},
+        {"a case twin the machine deleted, the other one left",
+         {{"DOBLE.ICC", "D"}, {"doble.icc", "d"}},
+         "NADA.ICC",
+         [](const fs::path&, const std::string& dos) {
+             ASSERT_EQ(dos::unlink((dos + "DOBLE.ICC").c_str()), 0);
+         },
+         "DOBLE.ICC",
+         "d",
+         {"DOBLE.ICC 32"},
+         "doble.icc"},
+        {"a file made outside after one the machine made",
+         {},
+         "FUERA.ICC",
+         [](const fs::path& d, const std::string& dos) {
+             ASSERT_EQ(reemplaza((dos + "PROPIO.ICC").c_str(), "p"), dos::escritura::bien);
+             // A tick of the host's clock later: one within the same tick may go unseen for
+             // two seconds, as the machine's listing says.
+             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+             escribe(d / "fuera.icc", "f");
+         },
+         "FUERA.ICC",
+         "f",
+         {"FUERA.ICC 32", "PROPIO.ICC 32"},
+         "fuera.icc"},
     };
     auto prepara = [&](const std::string& carpeta) {
         for (std::size_t i = 0; i < casos.size(); ++i) {

@@ -47,8 +47,16 @@ struct entrada_host {
     std::string host;
 };
 std::vector<entrada_host> lista_carpeta(const std::string& carpeta_host);
-// Drops the folder listing kept for lookups; every change the machine makes on a drive calls it.
-void olvida_listado();
+// Every change the machine makes in a host folder (a file made, written over or deleted) is
+// bracketed by these two, so that the listing kept for lookups follows the change when it was
+// true just before, and is dropped otherwise. The change is about the entry `ruta_host`;
+// afterwards it is there or gone, as the folder shows.
+struct cambio {
+    std::string carpeta, nombre; // the host folder and the entry's host name in it
+    bool al_dia = false;         // the kept listing was this folder's, and true, just before
+};
+cambio empieza_cambio(const std::string& ruta_host);
+void acaba_cambio(const cambio& c);
 // The kept listing answers for the folder as `ahora` shows it now.
 bool vigente(const std::string& carpeta_host, const struct stat& ahora);
 // The folder's listing; `hay` tells whether `ahora` holds what stat gave for it just before.

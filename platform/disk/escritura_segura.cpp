@@ -134,19 +134,18 @@ mode_t modo_nuevo() {
 // folder is flushed; on failure the new file is removed and `objetivo` is untouched.
 escritura escribe_en_su_sitio(const std::string& objetivo, mode_t modo, const void* datos,
                               std::size_t largo) {
-    const std::size_t barra = objetivo.rfind('/');
-    const std::string carpeta = barra == 0 ? "/" : objetivo.substr(0, barra);
-    olvida_listado();
+    const cambio c = empieza_cambio(objetivo);
+    const std::string& carpeta = c.carpeta;
     borra_sobrantes(carpeta);
     std::string temporal;
     escritura r =
         escribe_temporal(carpeta, modo, static_cast<const unsigned char*>(datos), largo, temporal);
-    if (r != escritura::bien) return r;
-    if (::rename(temporal.c_str(), objetivo.c_str()) != 0) {
+    if (r == escritura::bien && ::rename(temporal.c_str(), objetivo.c_str()) != 0) {
         r = por_errno(errno);
         ::unlink(temporal.c_str());
-        return r;
     }
+    acaba_cambio(c);
+    if (r != escritura::bien) return r;
     // The new name must reach the disk too; a folder that cannot be flushed (some file
     // systems refuse it) still holds the file, so the write counts as done.
     const int carpeta_fd = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY);

@@ -75,16 +75,21 @@ std::FILE* fopen(const char* ruta, const char* modo) {
         return nullptr;
     }
     if (d.que != lugar::archivo && !(d.que == lugar::nuevo && m.crea)) return nullptr;
-    if (m.crea) olvida_listado();
-    return std::fopen(d.host.c_str(), m.texto.c_str());
+    if (!m.crea) return std::fopen(d.host.c_str(), m.texto.c_str());
+    const cambio c = empieza_cambio(d.host);
+    std::FILE* f = std::fopen(d.host.c_str(), m.texto.c_str());
+    acaba_cambio(c);
+    return f;
 }
 
 int unlink(const char* ruta) {
     const destino d = localiza(ruta);
     // DOS deletes neither folders nor read-only files.
     if (d.que != lugar::archivo || solo_lectura(d.st)) return -1;
-    olvida_listado();
-    return ::unlink(d.host.c_str()) == 0 ? 0 : -1;
+    const cambio c = empieza_cambio(d.host);
+    const int r = ::unlink(d.host.c_str()) == 0 ? 0 : -1;
+    acaba_cambio(c);
+    return r;
 }
 
 bool ruta_completa(const char* ruta, char (&completa)[LARGO_COMPLETA], std::string& host) {
