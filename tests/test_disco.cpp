@@ -404,6 +404,62 @@ TEST_F(Disco, NamesFoundByReadingTheFolderFollowEveryChange) {
     prueba("QUIETA");
 }
 
+// A file's first bytes read through the disk services follow every change to it, made from
+// outside or by the machine itself: in a file untouched for seconds (which the machine reads
+// once and keeps) and in one changed a moment before (which it must read again each time).
+TEST_F(Disco, AFileReadAgainAndAgainFollowsEveryChange) {
+    struct caso {
+        const char* que;
+        std::function<void(const fs::path&, const std::string&)> cambio; // host file, DOS path
+        std::string lee; // what its first six bytes then read as ("<null>": it cannot be opened)
+    };
+    const std::vector<caso> casos = {
+        {"nothing changed", [](const fs::path&, const std::string&) {}, "primer"},
+        {"written over outside, the same size",
+         [](const fs::path& p, const std::string&) { escribe(p, "otros bytes"); }, "otros "},
+        {"cut short outside", [](const fs::path& p, const std::string&) { escribe(p, "cor"); },
+         "cor"},
+        {"replaced outside by a new file",
+         [](const fs::path& p, const std::string&) {
+             escribe(p.string() + ".nuevo", "nuevos bytes");
+             fs::rename(p.string() + ".nuevo", p);
+         },
+         "nuevos"},
+        {"deleted outside", [](const fs::path& p, const std::string&) { fs::remove(p); }, "<null>"},
+        {"replaced by the machine",
+         [](const fs::path&, const std::string& dos) {
+             ASSERT_EQ(reemplaza(dos.c_str(), "propios bytes"), dos::escritura::bien);
+         },
+         "propio"},
+    };
+    const auto lee_seis = [](const std::string& dos) {
+        char bytes[6];
+        const long n = dos::lee_principio(dos.c_str(), bytes, sizeof bytes);
+        return n < 0 ? std::string("<null>") : std::string(bytes, static_cast<std::size_t>(n));
+    };
+    const auto prepara = [&](const std::string& carpeta) {
+        for (std::size_t i = 0; i < casos.size(); ++i)
+            escribe(c / carpeta / ("dibujo" + std::to_string(i) + ".icc"), "primeros bytes");
+    };
+    const auto prueba = [&](const std::string& carpeta) {
+        for (std::size_t i = 0; i < casos.size(); ++i) {
+            SCOPED_TRACE(carpeta + ": " + casos[i].que);
+            const std::string nombre = "dibujo" + std::to_string(i) + ".icc";
+            const std::string dos = carpeta + "\\" + nombre;
+            ASSERT_EQ(lee_seis(dos), "primer");
+            casos[i].cambio(c / carpeta / nombre, dos);
+            EXPECT_EQ(lee_seis(dos), casos[i].lee);
+        }
+    };
+    prepara("QUIETA");
+    const auto hecha = std::chrono::steady_clock::now();
+    prepara("RECIEN");
+    prueba("RECIEN");
+    // Whole seconds of the file system's clock past the files' last change.
+    std::this_thread::sleep_until(hecha + std::chrono::milliseconds(3100));
+    prueba("QUIETA");
+}
+
 // n with tilde in either case is one letter of DOS names: a new file's host name has it in
 // capitals, and a search finds it under either.
 TEST_F(Disco, ASmallEnyeBecomesACapitalInANewName) {

@@ -1,20 +1,20 @@
-// Drawing 32 x 32 icon image files, read afresh from disk on every call, and lettering
-// with an icon font: a file of such records, one glyph each.
+// Drawing 32 x 32 icon image files, read from disk again whenever they have changed, and
+// lettering with an icon font: a file of such records, one glyph each.
 #include "toolkit/iconos.h"
 
 #include "platform/disk/disco.h"
 #include "platform/video/graficos.h"
 
+#include <algorithm>
 #include <cstddef>
-#include <cstdio>
+#include <vector>
 
 namespace {
 
-// Reads one record from the stream's position. Cells a short read does not hold whole
-// stay transparent, so a short file or a record past its end never shows stale cells.
-void lee_registro(std::FILE* f, reg& imagen) {
-    unsigned char bytes[BYTES_ICONO];
-    const std::size_t leidos = std::fread(bytes, 1, sizeof bytes, f);
+// The record that the `leidos` bytes at `bytes` hold from their start. Cells a short read
+// does not hold whole stay transparent, so a short file or a record past its end never shows
+// stale cells.
+void registro_de(const unsigned char* bytes, std::size_t leidos, reg& imagen) {
     for (int i = 0; i < LADO_ICONO; ++i) {
         for (int j = 0; j < LADO_ICONO; ++j) {
             const std::size_t pos = static_cast<std::size_t>(2 * (LADO_ICONO * i + j));
@@ -35,10 +35,11 @@ void dibuja_registro(int x, int y, const reg& imagen) {
 // Pictures and fonts are only ever read, so they are opened for reading alone: a picture
 // marked read-only still shows.
 bool lee_icono(const char* archivo, reg& imagen) {
-    std::FILE* f = dos::fopen(archivo, "rb"); // behaviour: dibujos-lectura
-    if (f == nullptr) return false;
-    lee_registro(f, imagen);
-    std::fclose(f);
+    unsigned char bytes[BYTES_ICONO];
+    const long leidos =
+        dos::lee_principio(archivo, bytes, sizeof bytes); // behaviour: dibujos-lectura
+    if (leidos < 0) return false;
+    registro_de(bytes, static_cast<std::size_t>(leidos), imagen);
     return true;
 }
 
@@ -69,8 +70,10 @@ int glifo_de(unsigned char c) {
 }
 
 std::int16_t decir(std::int16_t x, std::int16_t y, const char* texto, const char* fuente) {
-    std::FILE* f = dos::fopen(fuente, "rb"); // behaviour: dibujos-lectura
-    if (f == nullptr) return 0;
+    std::vector<unsigned char> glifos(static_cast<std::size_t>(GLIFOS_FUENTE) * BYTES_ICONO);
+    const long leidos =
+        dos::lee_principio(fuente, glifos.data(), glifos.size()); // behaviour: dibujos-lectura
+    if (leidos < 0) return 0;
     // The pen is wider than 16 bits so a very long line runs off the right edge instead of
     // wrapping round onto the left.
     int pluma = x;
@@ -82,14 +85,15 @@ std::int16_t decir(std::int16_t x, std::int16_t y, const char* texto, const char
             continue;
         }
         const int g = glifo_de(c);
-        // Straight to the record; past a short file's end the read finds nothing and the
-        // glyph stays transparent.
-        if (g != 0 && std::fseek(f, static_cast<long>(g - 1) * BYTES_ICONO, SEEK_SET) == 0) {
-            lee_registro(f, registro);
+        // Straight to the record; past a short file's end there is nothing and the glyph
+        // stays transparent.
+        if (g != 0) {
+            const long desde = static_cast<long>(g - 1) * BYTES_ICONO;
+            const long hay = std::clamp(leidos - desde, 0L, static_cast<long>(BYTES_ICONO));
+            registro_de(glifos.data() + desde, static_cast<std::size_t>(hay), registro);
             dibuja_registro(pluma, y, registro);
         }
         pluma += PASO_GLIFO; // behaviour: fuente-sin-cero
     }
-    std::fclose(f);
     return 1;
 }

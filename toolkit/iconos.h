@@ -13,8 +13,9 @@ struct reg {
     std::int16_t matriz[LADO_ICONO][LADO_ICONO];
 };
 
-// Draws the icon file `archivo` with its top-left pixel at (x, y). The file is read on
-// every call. 1 when it was opened and drawn, 0 when it cannot be opened.
+// Draws the icon file `archivo` with its top-left pixel at (x, y). The file is looked up on
+// every call and read again whenever it has changed (a picture edited outside shows at the
+// next draw). 1 when it was opened and drawn, 0 when it cannot be opened.
 int despliega_icono(int x, int y, const char* archivo);
 
 // The two halves of despliega_icono, for whoever draws one picture many times: reading the

@@ -1,8 +1,9 @@
 // platform/disk: DOS drives, folders and files over host folders.
 //   What it is: DOS names taken apart and made (nombres.cpp), host folders listed as DOS
 //   folders with one listing kept (listado.cpp), searches (disco_busqueda.cpp), the drive
-//   table (unidades.h), where a path leads (rutas.cpp), the DOS calls (llamadas.cpp) and the
-//   safe whole-file write (escritura_segura.cpp).
+//   table (unidades.h), where a path leads (rutas.cpp), the DOS calls (llamadas.cpp), small
+//   files read once per change (lecturas.cpp) and the safe whole-file write
+//   (escritura_segura.cpp).
 //   Settings: QUORREL_C (drive C:'s host folder; the folder the program starts in when
 //   unset), QUORREL_A (drive A:; none when unset). A setting that names no folder ends the
 //   program with status 2.
@@ -61,6 +62,11 @@ int unlink(const char* ruta); // 0 when the file was deleted
 // folder is missing, or a folder has that name.
 constexpr int LARGO_COMPLETA = 80;
 bool ruta_completa(const char* ruta, char (&completa)[LARGO_COMPLETA], std::string& host);
+
+// The first `largo` bytes of the file a DOS path names (fewer when it is shorter), as a read
+// of a stream opened "rb" gives them; -1 when it cannot be opened. A file asked for again while
+// its stamps are as they were, and read well after its last change, comes from memory.
+long lee_principio(const char* ruta, void* datos, std::size_t largo);
 
 // A standard C stream on the file a DOS path names, or null when it cannot be opened.
 // Modes in use: "rb", "wb", "r+b", "w+b", and "wbx", which creates a new file only: it fails

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <ctime>
 #include <sys/stat.h>
 #include <vector>
 
@@ -47,6 +48,14 @@ struct entrada_host {
     std::string host;
 };
 std::vector<entrada_host> lista_carpeta(const std::string& carpeta_host);
+// Whether an entry's stamps are still those of `a` (the same entry, changed at the same times).
+bool sin_cambios(const struct stat& a, const struct stat& b);
+// Whether what was read at `lectura` of an entry now stamped `st` is sure to be told from any
+// later change by the stamps alone: its last change came more than a tick of the file system's
+// clock (two seconds on FAT) before.
+bool quieto(const struct stat& st, const timespec& lectura);
+timespec ahora_mismo();
+
 // Every change the machine makes in a host folder (a file made, written over or deleted) is
 // bracketed by these two, so that the listing kept for lookups follows the change when it was
 // true just before, and is dropped otherwise. The change is about the entry `ruta_host`;

@@ -36,20 +36,8 @@ bool mismo_instante(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-bool sin_cambios(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_nlink == b.st_nlink &&
-           a.st_size == b.st_size && mismo_instante(a.st_mtim, b.st_mtim) &&
-           mismo_instante(a.st_ctim, b.st_ctim);
-}
-
 bool antes_de(const timespec& cambio, const timespec& lectura) {
     return cambio.tv_sec + SEGUNDOS_DE_MARGEN < lectura.tv_sec;
-}
-
-timespec ahora_mismo() {
-    timespec t{};
-    ::clock_gettime(CLOCK_REALTIME, &t);
-    return t;
 }
 
 bool por_nombre(const entrada_host& a, const std::string& dos) {
@@ -108,6 +96,22 @@ bool anota(const std::string& nombre) {
 
 } // namespace
 
+bool sin_cambios(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_nlink == b.st_nlink &&
+           a.st_size == b.st_size && mismo_instante(a.st_mtim, b.st_mtim) &&
+           mismo_instante(a.st_ctim, b.st_ctim);
+}
+
+bool quieto(const struct stat& st, const timespec& lectura) {
+    return antes_de(st.st_mtim, lectura) && antes_de(st.st_ctim, lectura);
+}
+
+timespec ahora_mismo() {
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return t;
+}
+
 bool vigente(const std::string& carpeta_host, const struct stat& ahora) {
     if (guardado.carpeta != carpeta_host || !sin_cambios(guardado.st, ahora)) return false;
     return guardado.propio.tv_sec == 0 || !antes_de(guardado.propio, ahora_mismo());
@@ -120,8 +124,7 @@ const std::vector<entrada_host>& listado_de(const std::string& carpeta_host, boo
     lee_carpeta(carpeta_host);
     struct stat despues {};
     const bool quieta = hay && ::stat(carpeta_host.c_str(), &despues) == 0 &&
-                        sin_cambios(ahora, despues) && antes_de(ahora.st_mtim, leido) &&
-                        antes_de(ahora.st_ctim, leido);
+                        sin_cambios(ahora, despues) && quieto(ahora, leido);
     guardado.carpeta = quieta ? carpeta_host : std::string();
     guardado.st = ahora;
     guardado.propio = {};
