@@ -218,7 +218,8 @@ int hoja(const std::vector<std::string>& args) {
     std::vector<std::uint8_t> archivo;
     if (std::string error = etapas::codifica_hoja(h, piezas, de_cada, archivo); !error.empty())
         return falla(salida + ": " + error);
-    if (std::string error = etapas::escribe_archivo(salida, archivo.data(), archivo.size());
+    if (std::string error =
+            etapas::escribe_archivo(salida, archivo.data(), archivo.size(), dos::alcance::entero);
         !error.empty())
         return falla(error);
     return 0;

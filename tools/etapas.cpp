@@ -203,8 +203,9 @@ png::imagen dibuja_etapa(const etapa& e, const dibujos& d, int escala) {
     return img;
 }
 
-std::string escribe_archivo(const std::string& ruta, const void* datos, std::size_t largo) {
-    const dos::escritura r = dos::reemplaza_archivo_host(ruta.c_str(), datos, largo);
+std::string escribe_archivo(const std::string& ruta, const void* datos, std::size_t largo,
+                            dos::alcance hasta) {
+    const dos::escritura r = dos::reemplaza_archivo_host(ruta.c_str(), datos, largo, hasta);
     if (r == dos::escritura::bien) return {};
     return ruta + ": cannot write: " + dos::motivo(r);
 }
@@ -212,7 +213,8 @@ std::string escribe_archivo(const std::string& ruta, const void* datos, std::siz
 std::string escribe_png(const std::string& ruta, const png::imagen& img) {
     std::vector<std::uint8_t> bytes;
     if (std::string error = png::codifica(img, bytes); !error.empty()) return ruta + ": " + error;
-    return escribe_archivo(ruta, bytes.data(), bytes.size());
+    // A picture of stages can be drawn again from them: it needs to be whole, not flushed.
+    return escribe_archivo(ruta, bytes.data(), bytes.size(), dos::alcance::entero);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "editor/etapa.h"
 #include "editor/herramientas.h"
 #include "platform/backends/headless/archivo_png.h"
+#include "platform/disk/disco.h"
 #include "toolkit/iconos.h"
 
 #include <cstddef>
@@ -60,8 +61,10 @@ void area_de_etapa(const etapa& e, const dibujos& d, std::vector<std::uint32_t>&
 // The same, each pixel made `escala` times larger.
 png::imagen dibuja_etapa(const etapa& e, const dibujos& d, int escala);
 
-// Write through the safe whole-file write: on failure nothing changes on disk.
-std::string escribe_archivo(const std::string& ruta, const void* datos, std::size_t largo);
+// Write through the safe whole-file write: on failure nothing changes on disk. A stage goes to
+// the disk, flushed; a PNG (a picture of stages) is only written whole.
+std::string escribe_archivo(const std::string& ruta, const void* datos, std::size_t largo,
+                            dos::alcance hasta = dos::alcance::disco);
 std::string escribe_png(const std::string& ruta, const png::imagen& img);
 
 // A contact sheet of stages with their DOS names under them, in the stroked font: each stage

@@ -100,7 +100,13 @@ const char* motivo(escritura resultado);
 // old). A read-only file is not replaced.
 escritura reemplaza_archivo(const char* ruta, const void* datos, std::size_t largo);
 
+// How far a whole-file write goes: to the disk, flushed (what only the user can make again: a
+// stage), or whole under its name but left to the host to flush (what is made from other files
+// and can be made again: a picture of a stage), which spares the waits for the disk.
+enum class alcance { disco, entero };
+
 // The same safe write for a host path, for the host tools' outputs: no drive, no DOS name.
-escritura reemplaza_archivo_host(const char* ruta_host, const void* datos, std::size_t largo);
+escritura reemplaza_archivo_host(const char* ruta_host, const void* datos, std::size_t largo,
+                                 alcance hasta = alcance::disco);
 
 } // namespace dos

@@ -38,8 +38,8 @@ escritura por_errno(int e) {
     }
 }
 
-// Writes all of `datos` to `fd` and flushes it to the disk.
-escritura escribe_todo(int fd, const unsigned char* datos, std::size_t largo) {
+// Writes all of `datos` to `fd`, and flushes it to the disk when the write is to go that far.
+escritura escribe_todo(int fd, const unsigned char* datos, std::size_t largo, alcance hasta) {
     while (largo > 0) {
         const ssize_t n = ::write(fd, datos, largo);
         if (n < 0 && errno == EINTR) continue;
@@ -48,6 +48,7 @@ escritura escribe_todo(int fd, const unsigned char* datos, std::size_t largo) {
         datos += n;
         largo -= static_cast<std::size_t>(n);
     }
+    if (hasta == alcance::entero) return escritura::bien;
     return ::fsync(fd) == 0 ? escritura::bien : por_errno(errno);
 }
 
@@ -95,11 +96,11 @@ void borra_sobrantes(const std::string& carpeta) {
 // searches never list. Where the file system allows, the file is made without a name and
 // linked in only once it is whole, so a kill while writing leaves nothing at all.
 escritura escribe_temporal(const std::string& carpeta, mode_t modo, const unsigned char* datos,
-                           std::size_t largo, std::string& temporal) {
+                           std::size_t largo, alcance hasta, std::string& temporal) {
     const int sin_nombre = ::open(carpeta.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, modo);
     if (sin_nombre >= 0) {
         escritura r = ::fchmod(sin_nombre, modo) == 0 ? escritura::bien : por_errno(errno);
-        if (r == escritura::bien) r = escribe_todo(sin_nombre, datos, largo);
+        if (r == escritura::bien) r = escribe_todo(sin_nombre, datos, largo, hasta);
         const std::string propio = "/proc/self/fd/" + std::to_string(sin_nombre);
         bool enlazado = false;
         for (unsigned intento = 0; r == escritura::bien && !enlazado && intento < 100; ++intento) {
@@ -118,7 +119,7 @@ escritura escribe_temporal(const std::string& carpeta, mode_t modo, const unsign
     const int fd = ::mkstemp(temporal.data());
     if (fd < 0) return por_errno(errno);
     escritura r = ::fchmod(fd, modo) == 0 ? escritura::bien : por_errno(errno);
-    if (r == escritura::bien) r = escribe_todo(fd, datos, largo);
+    if (r == escritura::bien) r = escribe_todo(fd, datos, largo, hasta);
     if (::close(fd) != 0 && r == escritura::bien) r = por_errno(errno);
     if (r != escritura::bien) ::unlink(temporal.c_str());
     return r;
@@ -131,21 +132,22 @@ mode_t modo_nuevo() {
 }
 
 // The bytes go to a new file beside `objetivo`, flushed, then renamed over it, and the
-// folder is flushed; on failure the new file is removed and `objetivo` is untouched.
+// folder is flushed (the flushes only for a write that goes to the disk); on failure the new
+// file is removed and `objetivo` is untouched.
 escritura escribe_en_su_sitio(const std::string& objetivo, mode_t modo, const void* datos,
-                              std::size_t largo) {
+                              std::size_t largo, alcance hasta) {
     const cambio c = empieza_cambio(objetivo);
     const std::string& carpeta = c.carpeta;
     borra_sobrantes(carpeta);
     std::string temporal;
-    escritura r =
-        escribe_temporal(carpeta, modo, static_cast<const unsigned char*>(datos), largo, temporal);
+    escritura r = escribe_temporal(carpeta, modo, static_cast<const unsigned char*>(datos), largo,
+                                   hasta, temporal);
     if (r == escritura::bien && ::rename(temporal.c_str(), objetivo.c_str()) != 0) {
         r = por_errno(errno);
         ::unlink(temporal.c_str());
     }
     acaba_cambio(c);
-    if (r != escritura::bien) return r;
+    if (r != escritura::bien || hasta == alcance::entero) return r;
     // The new name must reach the disk too; a folder that cannot be flushed (some file
     // systems refuse it) still holds the file, so the write counts as done.
     const int carpeta_fd = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY);
@@ -207,10 +209,11 @@ escritura reemplaza_archivo(const char* ruta, const void* datos, std::size_t lar
         break;
     }
 
-    return escribe_en_su_sitio(objetivo, modo, datos, largo);
+    return escribe_en_su_sitio(objetivo, modo, datos, largo, alcance::disco);
 }
 
-escritura reemplaza_archivo_host(const char* ruta_host, const void* datos, std::size_t largo) {
+escritura reemplaza_archivo_host(const char* ruta_host, const void* datos, std::size_t largo,
+                                 alcance hasta) {
     if (ruta_host == nullptr || *ruta_host == '\0') return escritura::nombre_invalido;
     if (datos == nullptr && largo > 0) return escritura::fallo;
     std::string objetivo = ruta_host;
@@ -234,7 +237,7 @@ escritura reemplaza_archivo_host(const char* ruta_host, const void* datos, std::
         if (::realpath(carpeta.c_str(), real) == nullptr) return escritura::sin_unidad;
         objetivo = une(real, barra == std::string::npos ? objetivo : objetivo.substr(barra + 1));
     }
-    return escribe_en_su_sitio(objetivo, modo, datos, largo);
+    return escribe_en_su_sitio(objetivo, modo, datos, largo, hasta);
 }
 
 } // namespace dos
