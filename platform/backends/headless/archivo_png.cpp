@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace png {
 
@@ -102,11 +103,12 @@ std::string codifica(const imagen& img, std::vector<std::uint8_t>& archivo, bool
     } else {
         bytes = muestras(img, con_alfa);
     }
-    // Room for the largest file such a picture can make, so it is compressed only once.
+    // Room for the largest file such a picture can make, so it is compressed only once; left
+    // unfilled, since a file takes only a little of it and the rest is never touched.
     png_alloc_size_t largo = PNG_IMAGE_PNG_SIZE_MAX(imagen_png);
-    archivo.resize(largo);
-    if (png_image_write_to_memory(&imagen_png, archivo.data(), &largo, 0, bytes.data(), 0, mapa)) {
-        archivo.resize(largo);
+    const std::unique_ptr<std::uint8_t[]> sitio(new std::uint8_t[largo]);
+    if (png_image_write_to_memory(&imagen_png, sitio.get(), &largo, 0, bytes.data(), 0, mapa)) {
+        archivo.assign(sitio.get(), sitio.get() + largo);
         return {};
     }
     std::string error = std::string("cannot make PNG: ") + imagen_png.message;
