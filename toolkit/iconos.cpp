@@ -5,9 +5,8 @@
 #include "platform/disk/disco.h"
 #include "platform/video/graficos.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <vector>
+#include <cstdio>
 
 namespace {
 
@@ -70,10 +69,10 @@ int glifo_de(unsigned char c) {
 }
 
 std::int16_t decir(std::int16_t x, std::int16_t y, const char* texto, const char* fuente) {
-    std::vector<unsigned char> glifos(static_cast<std::size_t>(GLIFOS_FUENTE) * BYTES_ICONO);
-    const long leidos =
-        dos::lee_principio(fuente, glifos.data(), glifos.size()); // behaviour: dibujos-lectura
-    if (leidos < 0) return 0;
+    // The font is read a record at a time, straight from the file: kept in memory it would
+    // cost more than all the pictures.
+    std::FILE* f = dos::fopen(fuente, "rb"); // behaviour: dibujos-lectura
+    if (f == nullptr) return 0;
     // The pen is wider than 16 bits so a very long line runs off the right edge instead of
     // wrapping round onto the left.
     int pluma = x;
@@ -85,15 +84,15 @@ std::int16_t decir(std::int16_t x, std::int16_t y, const char* texto, const char
             continue;
         }
         const int g = glifo_de(c);
-        // Straight to the record; past a short file's end there is nothing and the glyph
-        // stays transparent.
-        if (g != 0) {
-            const long desde = static_cast<long>(g - 1) * BYTES_ICONO;
-            const long hay = std::clamp(leidos - desde, 0L, static_cast<long>(BYTES_ICONO));
-            registro_de(glifos.data() + desde, static_cast<std::size_t>(hay), registro);
+        // Straight to the record; past a short file's end the read finds nothing and the
+        // glyph stays transparent.
+        if (g != 0 && std::fseek(f, static_cast<long>(g - 1) * BYTES_ICONO, SEEK_SET) == 0) {
+            unsigned char bytes[BYTES_ICONO];
+            registro_de(bytes, std::fread(bytes, 1, sizeof bytes, f), registro);
             dibuja_registro(pluma, y, registro);
         }
         pluma += PASO_GLIFO; // behaviour: fuente-sin-cero
     }
+    std::fclose(f);
     return 1;
 }

@@ -1,5 +1,5 @@
 // Small files read once per change: a picture drawn many times (every empty cell of the grid, a
-// row of bricks) or the icon font comes from memory while its file is as it was when read.
+// row of bricks) comes from memory while its file is as it was when read.
 #include "platform/disk/disco.h"
 
 #include "platform/disk/disco_interno.h"
@@ -23,7 +23,7 @@ struct leido {
     std::vector<unsigned char> bytes;
 };
 
-constexpr std::size_t MAX_LEIDOS = 64; // more than the program's pictures and font
+constexpr std::size_t MAX_LEIDOS = 64; // more than the program's pictures
 std::vector<leido> leidos;             // the least recently used first
 
 } // namespace
