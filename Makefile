@@ -1,4 +1,5 @@
-# make run: set up, build and start the editor in etapas/. make test: set up, build, run every test.
+# make run: set up, build the editor, its tools and pictures, and start it on etapas/. make test:
+# set up, build, run every test. make install / make uninstall: the program under PREFIX.
 # make web: the editor as a web page in build-web/; make serve-web serves it; make test-web
 # drives it in a headless browser.
 # make format: every C++ file through the repository's .clang-format; make check-format says
@@ -17,7 +18,7 @@ MUTANT_JOBS ?= 3
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             hershey-fonts-data console-data xvfb xauth libx11-dev libxtst-dev strace \
-            desktop-file-utils man-db e2fsprogs
+            desktop-file-utils man-db e2fsprogs shared-mime-info xdg-utils libfile-mimeinfo-perl
 CLANG_PACKAGES := clang libclang-rt-14-dev
 STAGES   := etapas
 PREFIX   ?= /usr/local
@@ -39,23 +40,34 @@ NO_LEAK_LABELS := '^(window|traced)$$'
 # plain build: what the sanitizers cost is not the program's.
 TIMED_LABEL    := '^timed$$'
 
-.PHONY: all deps build run test install uninstall clean asan test-asan fuzz web-deps web serve-web test-web \
-        format check-format mutants
+.PHONY: all deps configure build program run test install uninstall clean asan test-asan fuzz web-deps web \
+        serve-web test-web format check-format mutants
 
 all: build
 
 deps:
 	@sh scripts/install-packages.sh $(PACKAGES)
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DQUORREL_WERROR=$(WERROR)
+# The prefix is given at install time only, so installing elsewhere never configures or
+# rebuilds the tree that make run and make test use.
+configure: deps
+	cmake -S . -B $(BUILD) -DQUORREL_WERROR=$(WERROR)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# What runs and what is installed: the editor, its tools, its pictures and desktop icons. No
+# test or benchmark.
+PROGRAM_TARGETS := quoredit etapa iconos pictures iconos_escritorio
+
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAM_TARGETS)
+
 # The stage folder gets every built picture that it does not have yet; nothing there is replaced.
-run: build
+run: program
 	@mkdir -p $(STAGES)
 	@cp -n $(BUILD)/data/pictures/* $(STAGES)/ 2>/dev/null || true
-	cd $(STAGES) && ../$(BUILD)/editor/quoredit
+	QUORREL_C=$(STAGES) $(BUILD)/editor/quoredit
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -81,10 +93,12 @@ mutants: deps
 	@sh scripts/install-packages.sh ccache python3
 	python3 scripts/mutants.py --sample $(MUTANTS) --jobs $(MUTANT_JOBS) --build-jobs 2
 
-# The list of what was installed is kept apart, so `make uninstall` removes exactly that.
-install: build
-	cmake --install $(BUILD)
-	cp $(BUILD)/install_manifest.txt $(BUILD)/instalado.txt
+# The list of what was installed (the files, then the folders the install made) is kept apart,
+# so `make uninstall` removes exactly that.
+install: program
+	cmake --install $(BUILD) --prefix $(PREFIX)
+	{ cat $(BUILD)/install_manifest.txt; echo; cat $(BUILD)/carpetas_nuevas.txt; } \
+	  >$(BUILD)/instalado.txt
 
 uninstall:
 	sh scripts/uninstall.sh $(BUILD)/instalado.txt
@@ -95,7 +109,7 @@ web-deps: deps
 	@sh scripts/install-packages.sh $(WEB_PACKAGES)
 
 web: web-deps
-	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake -S . -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS) --target quoredit pictures
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB)/obra -DCMAKE_BUILD_TYPE=Release \
 	  -DQUORREL_HOST_BUILD=$(abspath $(BUILD)) -DQUORREL_PAGE_DIR=$(abspath $(WEB))
