@@ -1,5 +1,6 @@
 # make run: set up, build the editor, its tools and pictures, and start it on etapas/. make test:
-# set up, build, run every test. make install / make uninstall: the program under PREFIX.
+# set up, build, run every test. make install / make uninstall: the program under PREFIX. make
+# docs: the README's pictures, as the build makes them, into docs/.
 # make web: the editor as a web page in build-web/; make serve-web serves it; make test-web
 # drives it in a headless browser.
 # make format: every C++ file through the repository's .clang-format; make check-format says
@@ -40,8 +41,8 @@ NO_LEAK_LABELS := '^(window|traced)$$'
 # plain build: what the sanitizers cost is not the program's.
 TIMED_LABEL    := '^timed$$'
 
-.PHONY: all deps configure build program run test install uninstall clean asan test-asan fuzz web-deps web \
-        serve-web test-web format check-format mutants
+.PHONY: all deps configure build program run docs test install uninstall clean asan test-asan fuzz \
+        web-deps web serve-web test-web format check-format mutants
 
 all: build
 
@@ -58,7 +59,7 @@ build: configure
 
 # What runs and what is installed: the editor, its tools, its pictures and desktop icons. No
 # test or benchmark.
-PROGRAM_TARGETS := quoredit etapa iconos pictures iconos_escritorio
+PROGRAM_TARGETS := quoredit etapa iconos pictures etapas_de_muestra iconos_escritorio
 
 program: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAM_TARGETS)
@@ -68,6 +69,12 @@ run: program
 	@mkdir -p $(STAGES)
 	@cp -n $(BUILD)/data/pictures/* $(STAGES)/ 2>/dev/null || true
 	QUORREL_C=$(STAGES) $(BUILD)/editor/quoredit
+
+# The README's pictures: the build makes them (a headless shot of the editor, the tools'
+# pictures); the copies in docs/ are what the README shows.
+docs: configure
+	cmake --build $(BUILD) -j $(JOBS) --target retratos
+	cp -r $(BUILD)/docs/. docs/
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
