@@ -1,5 +1,6 @@
-// The open tool: a stage file picked in the file dialog is read into mietapa and every grid
-// cell takes the code of its entry and that code's picture.
+// Opening a stage: the file (picked in the file dialog, named on the command line or dropped on
+// the window) is read into mietapa and every grid cell takes the code of its entry and that
+// code's picture.
 #include "editor/abrir_etapa.h"
 
 #include "editor/cambios.h"
@@ -29,6 +30,21 @@ bool lee_etapa(const char* nombre) {
     return true;
 }
 
+// The stage read into mietapa onto the grid, as one undo step.
+void muestra_etapa() {
+    if (hay_cambios()) {
+        etapa vieja;
+        etapa_de_rejilla(vieja);
+        rescata_reemplazada(vieja); // behaviour: reemplazada-guardada
+    }
+    abre_paso();
+    // Every code is kept as read, one outside the table too, so saving gives the file back.
+    for (int k = 0; k < CELDAS; ++k)
+        pon_codigo(arreglo[k], mietapa.matriz[k % FILAS][k / FILAS]);
+    cierra_paso();
+    marca_guardado();
+}
+
 } // namespace
 
 char abrir_etapa(cboton* /*me*/) {
@@ -42,16 +58,13 @@ char abrir_etapa(cboton* /*me*/) {
         copia_texto(nom_arch_open, antes);
         return ACCION_SIGUE;
     }
-    if (hay_cambios()) {
-        etapa vieja;
-        etapa_de_rejilla(vieja);
-        rescata_reemplazada(vieja); // behaviour: reemplazada-guardada
-    }
-    abre_paso();
-    // Every code is kept as read, one outside the table too, so saving gives the file back.
-    for (int k = 0; k < CELDAS; ++k)
-        pon_codigo(arreglo[k], mietapa.matriz[k % FILAS][k / FILAS]);
-    cierra_paso();
-    marca_guardado();
+    muestra_etapa();
     return ACCION_SIGUE;
+}
+
+bool abre_etapa(const char* nombre) {
+    if (!lee_etapa(nombre)) return false;
+    copia_texto(nom_arch_open, nombre);
+    muestra_etapa();
+    return true;
 }

@@ -76,7 +76,7 @@ void avisa_fallo(dos::escritura resultado) {
 bool pide_nombre(char (&nombre)[sizeof nom_arch_open]) {
     for (;;) {
         std::int16_t salida = 0; // how the field was left: of no interest here
-        const char* texto = leer(300, 435, 13, 0, &salida, "");
+        const char* texto = leer_y_quitar(300, 435, 13, 0, &salida, "");
         if (std::strcmp(texto, "#escape") == 0) return false;
         // behaviour: nombres-etapa
         if (texto[0] == '\0' || dos::patron_incluye(PATRON_ETAPAS, texto)) {

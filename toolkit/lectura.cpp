@@ -6,6 +6,7 @@
 #include "platform/core/texto.h"
 
 #include <cstring>
+#include <vector>
 
 void cuadro_lectura(std::int16_t x, std::int16_t y, std::int16_t x_fin, std::int16_t y_fin) {
     setcolor(8);
@@ -57,9 +58,8 @@ char* leer(std::int16_t x, std::int16_t y, std::int16_t limite, std::int16_t pas
            std::int16_t* val, const char* texto) {
     static char cad[LARGO_CAMPO];
     std::memset(cad, 0, sizeof cad);
-    cuadro_lectura(static_cast<std::int16_t>(x - 3), static_cast<std::int16_t>(y - 3),
-                   static_cast<std::int16_t>(x + 10 * limite + 3),
-                   static_cast<std::int16_t>(y + 15));
+    const caja c = caja_de_lectura(x, y, limite);
+    cuadro_lectura(c.x, c.y, c.x_fin, c.y_fin);
     copia_texto(cad, texto); // behaviour: campo-nombre
     settextstyle(LETRA_PEQUENA, HORIZONTAL, 4);
     // The caret may stand one cell past the limit: keep both inside the buffer whatever
@@ -128,4 +128,19 @@ char* leer(std::int16_t x, std::int16_t y, std::int16_t limite, std::int16_t pas
     }
     cad[limite] = '\0';
     return cad;
+}
+
+char* leer_y_quitar(std::int16_t x, std::int16_t y, std::int16_t limite, std::int16_t pass,
+                    std::int16_t* val, const char* texto) {
+    const caja c = caja_de_lectura(x, y, limite);
+    std::vector<unsigned char> debajo;
+    for (int fy = c.y; fy <= c.y_fin; ++fy)
+        for (int fx = c.x; fx <= c.x_fin; ++fx)
+            debajo.push_back(static_cast<unsigned char>(getpixel(fx, fy)));
+    char* leido = leer(x, y, limite, pass, val, texto);
+    std::size_t i = 0;
+    for (int fy = c.y; fy <= c.y_fin; ++fy)
+        for (int fx = c.x; fx <= c.x_fin; ++fx)
+            putpixel(fx, fy, debajo[i++]);
+    return leido;
 }
