@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -430,10 +431,116 @@ TEST_F(Graficos, LettersOfCodePage437Draw) {
     EXPECT_NE(pixeles(15), mayuscula);
     EXPECT_EQ(caja_tilde.y1, caja_mayuscula.y1);
     EXPECT_EQ(caja_tilde.y2, caja_mayuscula.y2);
-    // One half: ink in a small box, apart from the block character's cell edge.
-    limpia();
+}
+
+// What a reader tells a glyph by: the counters it closes (background it encloses, four-way
+// connected) and the width of its upper half.
+struct forma_de_glifo {
+    int huecos = 0, ancho_arriba = 0;
+};
+
+forma_de_glifo forma(const puntos& tinta_glifo) {
+    int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
+    for (auto [x, y] : tinta_glifo) {
+        x1 = std::min(x1, x);
+        y1 = std::min(y1, y);
+        x2 = std::max(x2, x);
+        y2 = std::max(y2, y);
+    }
+    forma_de_glifo f;
+    for (int y = y1; y < y1 + (y2 - y1 + 1) / 2; ++y) {
+        int izq = x2 + 1, der = x1 - 1;
+        for (int x = x1; x <= x2; ++x)
+            if (tinta_glifo.count({x, y})) {
+                izq = std::min(izq, x);
+                der = std::max(der, x);
+            }
+        f.ancho_arriba = std::max(f.ancho_arriba, der - izq + 1);
+    }
+    // Background from a frame one pixel wider than the ink: what the frame's fill cannot reach
+    // is enclosed.
+    puntos visto;
+    auto llena = [&](int x0, int y0) {
+        std::vector<std::pair<int, int>> pila{{x0, y0}};
+        visto.insert({x0, y0});
+        while (!pila.empty()) {
+            const auto [x, y] = pila.back();
+            pila.pop_back();
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const std::pair<int, int> p{x + dx, y + dy};
+                if (p.first < x1 - 1 || p.first > x2 + 1 || p.second < y1 - 1 ||
+                    p.second > y2 + 1 || tinta_glifo.count(p) || !visto.insert(p).second)
+                    continue;
+                pila.push_back(p);
+            }
+        }
+    };
+    llena(x1 - 1, y1 - 1);
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (!tinta_glifo.count({x, y}) && !visto.count({x, y})) {
+                ++f.huecos;
+                llena(x, y);
+            }
+    return f;
+}
+
+// At the base size a curve is a pixel or two, so a digit is told from the letter it resembles
+// by its shape, wherever it stands: the zero's slash splits its counter in two (D and O keep
+// one), and the eight's upper loop is clearly narrower than B's upper bowl.
+TEST_F(Graficos, DigitsDifferFromTheLettersTheyResembleAtTheBaseSize) {
+    settextstyle(LETRA_PEQUENA, HORIZONTAL, 4);
+    setcolor(15);
+    auto de = [this](const char* texto, int x) {
+        limpia();
+        outtextxy(x, 10, texto);
+        return forma(pixeles(15));
+    };
+    for (int x : {10, 11, 12}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(de("0", x).huecos, 2);
+        EXPECT_EQ(de("D", x).huecos, 1);
+        EXPECT_EQ(de("O", x).huecos, 1);
+        EXPECT_GE(de("B", x).ancho_arriba - de("8", x).ancho_arriba, 2);
+    }
+}
+
+// One half reads as three marks a pixel apart, a 1, a slash and a 2 standing on a foot (a
+// 4 has none), within the block character's cell.
+TEST_F(Graficos, OneHalfIsAOneASlashAndATwoApartAtTheBaseSize) {
+    settextstyle(LETRA_PEQUENA, HORIZONTAL, 4);
+    setcolor(15);
     outtextxy(10, 10, "\xAB");
-    EXPECT_GT(tinta(15).n, 10);
+    puntos resto = pixeles(15);
+    const caja c = tinta(15);
+    std::vector<caja> partes;
+    while (!resto.empty()) {
+        std::vector<std::pair<int, int>> pila{*resto.begin()};
+        resto.erase(resto.begin());
+        caja parte;
+        while (!pila.empty()) {
+            const auto [x, y] = pila.back();
+            pila.pop_back();
+            parte.x1 = std::min(parte.x1, x);
+            parte.x2 = std::max(parte.x2, x);
+            parte.y1 = std::min(parte.y1, y);
+            parte.y2 = std::max(parte.y2, y);
+            ++parte.n;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (resto.erase({x + dx, y + dy})) pila.push_back({x + dx, y + dy});
+        }
+        partes.push_back(parte);
+    }
+    ASSERT_EQ(partes.size(), 3u);
+    std::sort(partes.begin(), partes.end(),
+              [](const caja& a, const caja& b) { return a.x1 < b.x1; });
+    EXPECT_LT(partes[0].y2, partes[2].y1 + 2) << "the 1 stands high, the 2 low";
+    int pie = 0;
+    for (int x = partes[2].x1; x <= partes[2].x2; ++x)
+        pie += getpixel(x, partes[2].y2) == 15;
+    EXPECT_GE(pie, 3) << "the 2's foot";
+    EXPECT_LE(c.x2 - 10 + 1, 9) << "inside the block's 9 pixels";
 }
 
 // A text cut to a box shows exactly the pixels of the whole text that lie in the box, in

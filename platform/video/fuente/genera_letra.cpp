@@ -193,20 +193,43 @@ int main(int argc, char** argv) {
     agrega(mt, de('N'), 1, 16.0 / 21.0, 0, 9 - 9 * 16.0 / 21.0);
     tilde(mt, (de('N').izquierda + de('N').derecha) / 2, -12);
 
-    // One half: a small 1 high on the left, a slash, a small 2 low on the right.
+    // One half: a 1 high on the left, a slash, a 2 low on the right. At the base size the
+    // glyph is 8 pixels tall, too few for the font's own digits made small (the 2 read as a
+    // 4): these are drawn square, a pixel apart, in a glyph wider than a letter. No DOS name
+    // holds it, so the file dialog's widths do not bind it. // behaviour: letras-legibles
     glifo& medio = tabla[171];
     medio.existe = true;
-    medio.izquierda = -10;
-    medio.derecha = 10;
-    agrega(medio, de('1'), 0.45, 0.45, -5, -7);
-    medio.puntos.push_back({LEVANTA, LEVANTA});
-    medio.puntos.push_back({5, -12});
-    medio.puntos.push_back({-5, 9});
-    agrega(medio, de('2'), 0.45, 0.45, 5, 4);
+    medio.izquierda = -13;
+    medio.derecha = 11;
+    medio.puntos = {{-13, -10},
+                    {-10, -12},
+                    {-10, -4},
+                    {LEVANTA, LEVANTA},
+                    {-2, -12},
+                    {-11, 9},
+                    {LEVANTA, LEVANTA},
+                    {0, -2},
+                    {8, -2},
+                    {8, 1},
+                    {0, 9},
+                    {8, 9}};
+
+    // Digits that letters look like at the base size, where a curve is a pixel or two: the
+    // zero is slashed (else it reads as D) and the eight's upper loop narrowed, so that it
+    // pinches at its waist (else it reads as B). // behaviour: letras-legibles
+    glifo& cero = tabla['0'];
+    cero.puntos.push_back({LEVANTA, LEVANTA});
+    cero.puntos.push_back({-3, 5});
+    cero.puntos.push_back({3, -8});
+    glifo& ocho = tabla['8'];
+    const double medio_ocho = (ocho.izquierda + ocho.derecha) / 2.0;
+    for (auto& [x, y] : ocho.puntos)
+        if (x != LEVANTA && y < -3)
+            x = static_cast<int>(std::lround(medio_ocho + (x - medio_ocho) * 0.7));
 
     for (glifo& g : tabla) {
         a_finura(g);
-        estrecha(g);
+        if (&g != &medio) estrecha(g);
     }
     // Digits keep one advance, as the font has them, so that numbers in a column line up: the
     // widest digit's, a narrower one standing in its middle.
