@@ -52,7 +52,9 @@ wait 100000
     const struct {
         int l, r, x, y;
     } esperado[] = {{0, 0, 100, 200}, {1, 0, 100, 200}, {0, 1, 100, 200}, {0, 0, 100, 200},
-                    {1, 1, 100, 200}, {1, 0, 5, 6},     {0, 1, 7, 8},     {0, 0, 639, 479}};
+                    {1, 1, 100, 200}, {1, 0, 5, 6},     {0, 0, 5, 6},     {0, 1, 7, 8},
+                    {0, 0, 7, 8},     {0, 0, 639, 479}};
+    // A click is pressed on one read and let go on the next.
     for (const auto& e : esperado) {
         const lectura_raton v = lee_raton();
         EXPECT_EQ(v.l, e.l) << e.x << "," << e.y;

@@ -130,7 +130,8 @@ bool lee_linea(const std::string& linea, comando& c, std::string& error) {
     const std::string sin_espacio =
         resto.empty() ? resto : resto.substr(1); // one blank after the word
     // Pointer and wait lines may end in a comment; in the others '#' can be the text itself.
-    const bool sin_texto = palabra != "key" && palabra != "type" && palabra != "shot";
+    const bool sin_texto =
+        palabra != "key" && palabra != "type" && palabra != "shot" && palabra != "drop";
     const std::string argumentos = recorta(sin_texto ? resto.substr(0, resto.find('#')) : resto);
     std::istringstream args(argumentos);
     auto sobra = [&](std::istringstream& s) {
@@ -189,10 +190,10 @@ bool lee_linea(const std::string& linea, comando& c, std::string& error) {
         c.micros = static_cast<std::uint64_t>(v) * 1000;
         return !sobra(args);
     }
-    if (palabra == "shot") {
-        c.que = orden::foto;
+    if (palabra == "shot" || palabra == "drop") {
+        c.que = palabra == "shot" ? orden::foto : orden::soltado;
         c.archivo = argumentos;
-        if (c.archivo.empty()) error = "shot needs a file";
+        if (c.archivo.empty()) error = palabra + " needs a file";
         return !c.archivo.empty();
     }
     error = "unknown command '" + palabra + "'";

@@ -9,7 +9,7 @@
 
 namespace maquina::sin_ventana {
 
-enum class orden { mover, pulsar, soltar, clic, rueda, tecla, espera, foto };
+enum class orden { mover, pulsar, soltar, clic, rueda, tecla, espera, foto, soltado };
 
 struct comando {
     orden que;
@@ -20,7 +20,7 @@ struct comando {
     int rueda = 0;           // wheel steps, away from the user positive
     std::string teclas;      // DOS key codes
     std::uint64_t micros = 0;
-    std::string archivo;
+    std::string archivo; // a shot's, a dropped file's host path
 };
 
 // The whole script, or "QUORREL_SCRIPT line N: <what is wrong>".

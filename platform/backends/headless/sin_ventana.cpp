@@ -32,6 +32,7 @@ struct estado_guion {
     int teclado_sin_raton =
         0; // keyboard reads since a pointer command took effect, no mouse read between
     std::string titulo = TITULO_INICIAL; // the window title the program last set
+    bool suelta_clic = false;            // a click's press has been seen: its release comes next
 };
 
 estado_guion g;
@@ -42,12 +43,26 @@ std::string guion_dado;
 // a key next, keys left waiting) would otherwise spin for ever.
 constexpr unsigned long LECTURAS_SIN_AVANCE = 2000000;
 
+// A file dropped on the screen arrives with the pointer, as in a window.
 bool es_puntero(orden o) {
     return o == orden::mover || o == orden::pulsar || o == orden::soltar || o == orden::clic ||
-           o == orden::rueda;
+           o == orden::rueda || o == orden::soltado;
 }
 
+// The second half of a click: its button let go, the shift keys named with it still held.
+const comando SUELTA_CLIC = [] {
+    comando c{};
+    c.que = orden::soltar;
+    return c;
+}();
+
 // -------- the run --------
+
+// A click's button let go; the shift keys stay as the click named them. Seen on a later read.
+bool suelta_clic(entrada& e) {
+    e.botones = 0;
+    return false;
+}
 
 [[noreturn]] void termina(const char* motivo) {
     std::fprintf(stderr, "QUORREL_SCRIPT: %s\n", motivo);
@@ -78,15 +93,22 @@ bool aplica(const comando& c, entrada& e) {
         e.botones = 0;
         e.mayusculas = 0;
         break;
-    case orden::clic: // the shift keys named are held until the next click, press or release
+    case orden::clic:
+        // Pressed here; let go (SUELTA_CLIC) on the read after the one that sees the press, or
+        // when time passes first: two clicks in a row are two clicks, never one press held
+        // across two places. The shift keys named are held until the next click, press or
+        // release.
         e.x = c.x;
         e.y = c.y;
         e.pulsados |= c.botones;
-        e.botones = 0;
+        e.botones = c.botones;
         e.mayusculas = c.mayusculas;
         break;
     case orden::rueda:
         e.rueda += c.rueda;
+        break;
+    case orden::soltado:
+        e.soltado = c.archivo;
         break;
     case orden::tecla:
         for (char k : c.teclas)
@@ -105,21 +127,28 @@ bool aplica(const comando& c, entrada& e) {
 // Every input read: the next command takes effect once the one before it has been seen,
 // then the read sees what it can (see the script's timing rules in the tests).
 bool recoge(lectura que, entrada& e) {
-    if (g.visto && g.siguiente == g.guion.size() && e.teclas.empty())
+    if (g.visto && !g.suelta_clic && g.siguiente == g.guion.size() && e.teclas.empty())
         termina("the script ran out while the program waits for input");
     const comando* actual = g.siguiente > 0 ? &g.guion[g.siguiente - 1] : nullptr;
     // A key loop must not stall on a pointer command it cannot see.
     if (!g.visto && actual && es_puntero(actual->que) && que == lectura::espera_tecla)
         g.visto = true;
     bool cambio = false;
-    while (g.visto && g.siguiente < g.guion.size()) {
+    while (g.visto && (g.suelta_clic || g.siguiente < g.guion.size())) {
         // A pointer command after keys comes once the program has taken them, as a user's
         // click after typing comes after the keys are read.
-        if (es_puntero(g.guion[g.siguiente].que) && !e.teclas.empty()) break;
-        actual = &g.guion[g.siguiente++];
+        if (!g.suelta_clic && es_puntero(g.guion[g.siguiente].que) && !e.teclas.empty()) break;
+        actual = g.suelta_clic ? &SUELTA_CLIC : &g.guion[g.siguiente++];
+        g.suelta_clic = actual->que == orden::clic;
         cambio = true;
-        g.visto = aplica(*actual, e);
+        g.visto = actual == &SUELTA_CLIC ? suelta_clic(e) : aplica(*actual, e);
         g.teclado_sin_raton = 0;
+        // Only a pointer command next waits for a mouse read to see the release.
+        if (actual == &SUELTA_CLIC &&
+            (g.siguiente == g.guion.size() || !es_puntero(g.guion[g.siguiente].que))) {
+            g.visto = true;
+            continue;
+        }
         if (actual->que != orden::foto) break;
     }
     if (!g.visto && actual) {
@@ -241,6 +270,12 @@ void prepara_guion(const std::string& texto) {
 
 void adelanta(std::uint64_t microsegundos) {
     g.reloj += microsegundos;
+    // A click is short: time passing lets its button go, seen or not.
+    if (g.suelta_clic && microsegundos > 0) {
+        g.suelta_clic = false;
+        suelta_clic(m().in);
+        g.visto = g.siguiente == g.guion.size() || !es_puntero(g.guion[g.siguiente].que);
+    }
 }
 
 std::string revisa_guion(const std::string& texto) {
