@@ -59,15 +59,14 @@ build: configure
 
 # What runs and what is installed: the editor, its tools, its pictures and desktop icons. No
 # test or benchmark.
-PROGRAM_TARGETS := quoredit etapa iconos pictures etapas_de_muestra iconos_escritorio
+PROGRAM_TARGETS := quoredit etapa iconos pictures etapas_de_muestra plantilla iconos_escritorio
 
 program: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAM_TARGETS)
 
-# The stage folder gets every built picture that it does not have yet; nothing there is replaced.
+# The editor takes the pictures that etapas/ lacks from the build's template folder.
 run: program
 	@mkdir -p $(STAGES)
-	@cp -n $(BUILD)/data/pictures/* $(STAGES)/ 2>/dev/null || true
 	QUORREL_C=$(STAGES) $(BUILD)/editor/quoredit
 
 # The README's pictures: the build makes them (a headless shot of the editor, the tools'

@@ -12,12 +12,14 @@
 #include "editor/herramientas.h"
 #include "editor/linea_estado.h"
 #include "platform/bios/dos.h"
+#include "platform/disk/carpeta_de_etapas.h"
 #include "platform/video/graficos.h"
 #include "platform/core/texto.h"
 #include "toolkit/directorio.h"
 #include "toolkit/menu.h"
 #include "toolkit/pedazo.h"
 #include "toolkit/raton.h"
+#include "toolkit/ventana.h"
 
 #include <cstdio>
 #include <cstring>
@@ -105,12 +107,32 @@ constexpr tecla_menu TECLAS_EDITOR[] = {
     {tecla_extendida(dos::tecla::F1), ayuda_con_tecla},
 };
 
+// A stage dropped on the screen opens as if picked in the file dialog. A drop from outside the
+// stage folder, which the program could never save back to, or of another kind of file, only
+// says so.
+void abre_soltada() {
+    char ruta[dos::LARGO_COMPLETA];
+    const maquina::soltado s = maquina::toma_soltado(ruta);
+    if (s == maquina::soltado::nada) return;
+    if (s == maquina::soltado::fuera) // behaviour: soltar-fuera
+        message_esc_acepta(170, 190, 295, 120, "La etapa debe estar", "en la carpeta de etapas.",
+                           "Quorrel Editor", 0);
+    else if (!dos::patron_incluye(PATRON_ETAPAS, ruta))
+        message_esc_acepta(170, 190, 295, 120, "Solo se abren etapas:", "archivos etapa?.*",
+                           "Quorrel Editor", 0);
+    else if (abre_etapa(ruta))
+        refresca_titulo();
+}
+
 // Every pass: a stroke ends on the first pass on which no mouse button is held (a line or a
-// rectangle is painted then), both buttons cancel a shape, the wheel steps the pieces, and
-// the status line follows the pointer.
+// rectangle is painted then, and a dropped stage opens), both buttons cancel a shape, the
+// wheel steps the pieces, and the status line follows the pointer.
 void tras_raton(std::uint8_t lbutton, std::uint8_t rbutton, std::int16_t x, std::int16_t y) {
     forma_tras_raton(lbutton != 0, rbutton != 0);
-    if (lbutton == 0 && rbutton == 0) cierra_paso();
+    if (lbutton == 0 && rbutton == 0) {
+        cierra_paso();
+        abre_soltada();
+    }
     if (rueda_raton != 0) pasa_pieza(rueda_raton); // behaviour: piezas-atras
     actualiza_linea_estado(x, y);
 }

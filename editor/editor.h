@@ -3,7 +3,7 @@
 
 #include "toolkit/boton.h"
 
-void avisa_sin_dibujos();    // one line on standard error when the folder has no pictures
+void elige_dibujos();        // the stage folder's pictures or the template's; one line when neither
 void toma_camino();          // camino: the working folder with one final backslash
 void dispone_panel();        // the bottom panel, raised, without caption
 void pone_titulo();          // the title, in the style the panel leaves in effect

@@ -1,5 +1,6 @@
-// The word at start when the stage folder holds none of the pictures: the tool bar would be
-// blank buttons, and nothing else would say why or where the pictures are.
+// Where the pictures come from: the stage folder when it holds any, else the template folder
+// installed with the program; a word at start when neither has them, for the tool bar would be
+// blank buttons and nothing else would say why.
 #include "editor/editor.h"
 
 #include "platform/disk/disco.h"
@@ -7,9 +8,18 @@
 
 #include <cstdio>
 
-void avisa_sin_dibujos() {
+void elige_dibujos() {
     dos::find_t hallado;
+    // A stage folder's own pictures win, all of them: one it lacks stays blank, as etapa png
+    // draws it.
     if (dos::_dos_findfirst("*.icc", 0, &hallado) == 0) return; // behaviour: sin-dibujos
-    std::fprintf(stderr, "quoredit: no pictures in %s; copy them from %s\n",
-                 maquina::carpeta_c().c_str(), QUORREL_PLANTILLA);
+    maquina::usa_plantilla();
+    if (std::FILE* f = dos::abre_propio("hojas.icc")) {
+        std::fclose(f);
+        return;
+    }
+    const std::string& plantilla = maquina::carpeta_plantilla();
+    std::fprintf(stderr, "quoredit: no pictures in %s, nor in %s\n", maquina::carpeta_c().c_str(),
+                 plantilla.empty() ? "a template folder beside the program (not installed?)"
+                                   : plantilla.c_str());
 }

@@ -32,12 +32,18 @@ void dibuja_registro(int x, int y, const reg& imagen) {
 }
 
 // Pictures and fonts are only ever read, so they are opened for reading alone: a picture
-// marked read-only still shows.
+// marked read-only still shows. A stage folder without them uses the template folder's.
 bool lee_icono(const char* archivo, reg& imagen) {
+    // Drive C: first, read once per change; a stage folder without pictures uses the template
+    // folder's.
     unsigned char bytes[BYTES_ICONO];
-    const long leidos =
-        dos::lee_principio(archivo, bytes, sizeof bytes); // behaviour: dibujos-lectura
-    if (leidos < 0) return false;
+    long leidos = dos::lee_principio(archivo, bytes, sizeof bytes); // behaviour: dibujos-lectura
+    if (leidos < 0) {
+        std::FILE* f = dos::abre_propio(archivo);
+        if (f == nullptr) return false;
+        leidos = static_cast<long>(std::fread(bytes, 1, sizeof bytes, f));
+        std::fclose(f);
+    }
     registro_de(bytes, static_cast<std::size_t>(leidos), imagen);
     return true;
 }
@@ -71,7 +77,7 @@ int glifo_de(unsigned char c) {
 std::int16_t decir(std::int16_t x, std::int16_t y, const char* texto, const char* fuente) {
     // The font is read a record at a time, straight from the file: kept in memory it would
     // cost more than all the pictures.
-    std::FILE* f = dos::fopen(fuente, "rb"); // behaviour: dibujos-lectura
+    std::FILE* f = dos::abre_propio(fuente); // behaviour: dibujos-lectura
     if (f == nullptr) return 0;
     // The pen is wider than 16 bits so a very long line runs off the right edge instead of
     // wrapping round onto the left.

@@ -4,6 +4,8 @@
 // naming the file, status 1, and nothing written.
 #include "tools/etapas.h"
 
+#include "platform/disk/unidades.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -115,9 +117,10 @@ const fuente_dibujos& dibujos_para(origen_dibujos& o, const std::string& ruta_et
     f.carpeta = carpeta;
     if (etapas::carga_dibujos(carpeta, f.d) > 0) return f;
     f.exigidos = true;
-    if (o.dada.empty()) {
-        f.carpeta = QUORREL_PLANTILLA;
-        if (fs::is_directory(QUORREL_PLANTILLA)) etapas::carga_dibujos(QUORREL_PLANTILLA, f.d);
+    // The template folder beside the program (or the build's), when there is one.
+    if (o.dada.empty() && !maquina::carpeta_plantilla().empty()) {
+        f.carpeta = maquina::carpeta_plantilla();
+        etapas::carga_dibujos(f.carpeta, f.d);
     }
     return f;
 }
@@ -142,7 +145,7 @@ void revisa_dibujos(const fuente_dibujos& f, const etapa& e, const std::string& 
             const std::string archivo = f.carpeta + "/" + etapas::nombre_dibujo(celda);
             if (faltan.insert(archivo).second)
                 problemas.push_back(archivo + ": no such picture (needed by " + ruta_etapa +
-                                    (f.carpeta == QUORREL_PLANTILLA
+                                    (f.carpeta == maquina::carpeta_plantilla()
                                          ? "; give a folder of pictures with -d)"
                                          : ")"));
         }

@@ -1,4 +1,5 @@
 // Start-up: the machine afresh on a backend, and its close at exit.
+#include "platform/core/arranque.h"
 #include "platform/core/interno.h"
 #include "platform/core/salida.h"
 
@@ -28,6 +29,10 @@ void cierra_al_salir() {
 estado& m() {
     if (!actual) arranca_desde_ajustes();
     return *actual;
+}
+
+void enciende() {
+    m();
 }
 
 void arranca_con(const backend& b) {

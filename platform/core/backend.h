@@ -26,6 +26,9 @@ struct entrada {
     unsigned mayusculas = 0; // shift keys held, as the BIOS keeps them (dos::mayusculas)
     std::deque<unsigned char>
         teclas; // DOS key codes waiting, extended keys as 0 then the scan code
+    // The host path of the file last dropped on the screen, until the program takes it; a
+    // backend without drops leaves it empty.
+    std::string soltado;
 };
 
 // A rectangle of a picture, in the picture's own pixels.

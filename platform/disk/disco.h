@@ -68,6 +68,11 @@ bool ruta_completa(const char* ruta, char (&completa)[LARGO_COMPLETA], std::stri
 // its stamps are as they were, and read well after its last change, comes from memory.
 long lee_principio(const char* ruta, void* datos, std::size_t largo);
 
+// A picture or the font of the program's own, opened for reading: the file of that name in
+// the current folder, else, once maquina::usa_plantilla has been called, the one of that bare
+// name in the template folder (maquina::carpeta_plantilla). Null when neither is there.
+std::FILE* abre_propio(const char* nombre);
+
 // A standard C stream on the file a DOS path names, or null when it cannot be opened.
 // Modes in use: "rb", "wb", "r+b", "w+b", and "wbx", which creates a new file only: it fails
 // when the name is taken.

@@ -75,6 +75,9 @@ const std::vector<entrada_host>& listado_de(const std::string& carpeta_host, boo
 // The host path of `nombre` inside the host folder `carpeta`.
 std::string une(const std::string& carpeta, const std::string& nombre);
 
+// The real host path `real` is the folder `raiz` or lies below it.
+bool dentro(const std::string& raiz, const char* real);
+
 // What `ruta_host` is, following links that stay inside the drive. False when it is missing
 // or is a link that leads outside the drive's folder.
 bool examina(const unidad& u, const std::string& ruta_host, struct stat& st);

@@ -13,15 +13,11 @@
 
 namespace dos::interno {
 
-namespace {
-
 bool dentro(const std::string& raiz, const char* real) {
     if (raiz == "/") return true;
     const std::size_t n = raiz.size();
     return std::strncmp(real, raiz.c_str(), n) == 0 && (real[n] == '\0' || real[n] == '/');
 }
-
-} // namespace
 
 bool examina(const unidad& u, const std::string& ruta_host, struct stat& st) {
     if (::lstat(ruta_host.c_str(), &st) != 0) return false;

@@ -1,5 +1,6 @@
-// The drive table: C: is QUORREL_C (or the folder the program started in), A: is QUORREL_A
-// when it is set, and each drive keeps its own current folder. Also the drive selection.
+// The drive table: C: is QUORREL_C (or the folder the program chose, else the one it started
+// in), A: is QUORREL_A when it is set, and each drive keeps its own current folder. Also the
+// drive selection.
 #include "platform/disk/unidades.h"
 
 #include "platform/disk/disco.h"
@@ -34,13 +35,19 @@ std::string carpeta_de(const char* ajuste, const char* valor) {
     return real;
 }
 
+// Drive C: when QUORREL_C is unset; the start folder when empty.
+std::string carpeta_puesta;
+
 tabla lee_ajustes() {
     tabla t;
     const char* c = std::getenv("QUORREL_C");
     const char* a = std::getenv("QUORREL_A");
     // An empty setting counts as unset, as shells write an unset one.
     t.unidades[dos::interno::UNIDAD_C] =
-        unidad{carpeta_de("QUORREL_C", c != nullptr && *c != '\0' ? c : "."), {}};
+        c != nullptr && *c != '\0' ? unidad{carpeta_de("QUORREL_C", c), {}}
+        : carpeta_puesta.empty()
+            ? unidad{carpeta_de("QUORREL_C", "."), {}}
+            : unidad{carpeta_de("the stage folder", carpeta_puesta.c_str()), {}};
     if (a != nullptr && *a != '\0')
         t.unidades[dos::interno::UNIDAD_A] = unidad{carpeta_de("QUORREL_A", a), {}};
     return t;
@@ -61,6 +68,11 @@ void reinicia_unidades() {
 
 std::string carpeta_c() {
     return t().unidades[dos::interno::UNIDAD_C]->raiz;
+}
+
+void pon_carpeta_c(const std::string& carpeta) {
+    carpeta_puesta = carpeta;
+    t() = lee_ajustes();
 }
 
 } // namespace maquina

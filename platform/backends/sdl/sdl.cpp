@@ -332,6 +332,14 @@ bool recoge(lectura, entrada& e) {
             cambio = cambio || e.teclas.size() != antes;
             break;
         }
+        case SDL_DROPFILE:
+            // The last file of a drop is the one that stays for the program.
+            if (ev.drop.file != nullptr) {
+                e.soltado = ev.drop.file;
+                SDL_free(ev.drop.file);
+                cambio = true;
+            }
+            break;
         case SDL_SYSWMEVENT: {
             const XEvent& x = ev.syswm.msg->msg.x11.event;
             if (ev.syswm.msg->subsystem == SDL_SYSWM_X11 && x.type == ConfigureNotify &&

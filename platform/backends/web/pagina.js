@@ -1,6 +1,6 @@
 // The page around the machine (built in ahead of the program): drive C: in the browser's
-// storage, the canvas at its scale and the arrow over it, the speaker, the stage buttons,
-// and the end of the program. The machine's side of these is web.cpp.
+// storage, the canvas at its scale and the arrow over it, the speaker, the stage buttons, a
+// stage dropped on the canvas, and the end of the program. The machine's side of these is web.cpp.
 
 var quorrel = {
   escala: 1,
@@ -10,6 +10,7 @@ var quorrel = {
   audio: null,          // the speaker, once a click has let the page make sound
   hercios: 0,
   etapa: null,          // the stage file last saved or opened, for "descargar"
+  soltado: '',          // the host path of the stage last dropped on the canvas
   guarda: true,         // drive C: is kept in the browser's storage
   sincronizando: false,
   otra_vez: false,      // a save came while the storage was being written
@@ -380,6 +381,18 @@ function quorrel_sube(archivos) {
     if (hechos.length) texto.push('Subidas a C: ' + hechos.join(', ') + '.');
     if (rechazados.length) texto.push('No se suben: ' + rechazados.join(', ') + '.');
     quorrel_avisa(texto.join(' '));
+    return hechos;
+  });
+}
+
+// A stage dropped on the canvas: uploaded as "Subir etapas" does, with its checks, then handed
+// to the program, which opens it as if picked in its file dialog.
+function quorrel_suelta(archivos) {
+  if (!archivos || !archivos.length) return Promise.resolve();
+  return quorrel_sube([archivos[0]]).then(function (subidas) {
+    if (!subidas.length || typeof _quorrel_soltado !== 'function') return;
+    quorrel.soltado = UNIDAD_C + '/' + subidas[0];
+    _quorrel_soltado();
   });
 }
 
@@ -451,6 +464,11 @@ function quorrel_prepara_pagina() {
   lienzo.addEventListener('mousedown', function () {
     quorrel_enfoca();
     quorrel_empieza_sonido();
+  });
+  lienzo.addEventListener('dragover', function (e) { e.preventDefault(); });
+  lienzo.addEventListener('drop', function (e) {
+    e.preventDefault();
+    quorrel_suelta(e.dataTransfer && e.dataTransfer.files).then(quorrel_enfoca);
   });
   // The right button is the program's, not the browser's menu.
   lienzo.addEventListener('contextmenu', function (e) { e.preventDefault(); });

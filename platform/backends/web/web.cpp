@@ -14,6 +14,8 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 // The page's side (pagina.js): the canvas and the arrow, the speaker; the window's title is
@@ -29,6 +31,11 @@ EM_JS(void, pagina_puntero, (int visible, int x, int y), { quorrel_puntero(visib
 EM_JS(void, pagina_tono, (unsigned hercios), { quorrel_tono(hercios); });
 EM_JS(void, pagina_titulo, (const char* titulo), { document.title = UTF8ToString(titulo); });
 EM_JS(void, pagina_despierta, (), { quorrel_despierta(); });
+// The host path of the stage last dropped on the canvas, into `ruta`; its length in bytes.
+EM_JS(int, pagina_soltado, (char* ruta, int largo), {
+    stringToUTF8(quorrel.soltado, ruta, largo);
+    return lengthBytesUTF8(quorrel.soltado);
+});
 // The one place the program waits: the browser runs meanwhile, and input wakes it early. The
 // program resumes as a callback of the runtime's own, so that when it then ends (main
 // returns) the runtime sees it and ends too.
@@ -55,6 +62,7 @@ struct llegada {
     int rueda = 0;
     unsigned mayusculas = 0;
     std::deque<unsigned char> teclas;
+    std::string soltado;
 };
 llegada llegado;
 bool abierto = false;
@@ -214,6 +222,8 @@ bool recoge(lectura, entrada& e) {
         e.teclas.push_back(llegado.teclas.front());
         llegado.teclas.pop_front();
     }
+    if (!llegado.soltado.empty()) e.soltado = std::move(llegado.soltado);
+    llegado.soltado.clear();
     llegado.cambio = llegado.movido = false;
     llegado.pulsados = 0;
     llegado.rueda = 0;
@@ -283,4 +293,14 @@ const backend& backend_web() {
 // program ends at its next input read, through exit, so the rescue copy is written first.
 extern "C" EMSCRIPTEN_KEEPALIVE void quorrel_deja_pagina() {
     std::raise(SIGTERM);
+}
+
+// The page has put a dropped stage on drive C: (pagina.js, quorrel_suelta).
+extern "C" EMSCRIPTEN_KEEPALIVE void quorrel_soltado() {
+    using namespace maquina;
+    char ruta[4096];
+    const int largo = pagina_soltado(ruta, sizeof ruta);
+    if (largo <= 0 || largo >= static_cast<int>(sizeof ruta)) return;
+    llegado.soltado = ruta;
+    avisa_llegada();
 }
