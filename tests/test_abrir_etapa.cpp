@@ -193,3 +193,59 @@ TEST_F(AbrirEtapa, TheStagePickedInTheDialogIsOpenedAndNamed) {
     EXPECT_EQ(arreglo[0].inttag2, 33);
     EXPECT_EQ(pixel_de_celda(0), 3);
 }
+
+// A file dropped on the screen, the whole editor on the headless machine: a stage in the stage
+// folder opens as if picked in the dialog (one undo step); anything else only says why in a
+// box and leaves the grid and the name as they were.
+TEST_F(AbrirEtapa, ADroppedStageOpensOnlyFromTheStageFolder) {
+    const fs::path fuera = c_.ruta().string() + "_fuera";
+    fs::create_directories(fuera);
+    fs::create_directories(c_.ruta() / "SUB");
+    std::vector<char> hoja(BYTES_ETAPA, 0);
+    hoja[0] = 1; // leaves in the top left cell
+    for (const fs::path& p : {c_.ruta() / "SUB" / "ETAPA7.DAT", fuera / "ETAPA8.DAT",
+                              c_.ruta() / "NOTAS.TXT", c_.ruta() / "etapa9.datos"})
+        std::ofstream(p, std::ios::binary).write(hoja.data(), BYTES_ETAPA);
+    fs::create_symlink(fuera / "ETAPA8.DAT", c_.ruta() / "ETAPA6.DAT");
+    const fs::path shot = c_.ruta().parent_path() / (c_.ruta().filename().string() + ".png");
+    const fs::path tras_deshacer =
+        c_.ruta().parent_path() / (c_.ruta().filename().string() + "_2.png");
+    const fs::path guion = c_.ruta().parent_path() / (c_.ruta().filename().string() + ".guion");
+    const struct {
+        const char* nombre;
+        fs::path soltado;
+        bool abre;
+    } casos[] = {
+        {"a stage in a folder of drive C:", c_.ruta() / "SUB" / "ETAPA7.DAT", true},
+        {"a stage outside drive C:", fuera / "ETAPA8.DAT", false},
+        {"a link in drive C: to a stage outside it", c_.ruta() / "ETAPA6.DAT", false},
+        {"a file that is no stage", c_.ruta() / "NOTAS.TXT", false},
+        {"a name DOS cannot hold", c_.ruta() / "etapa9.datos", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        // Dropped, shot; then the box's Esc (ACEPTAR) or Ctrl+Z, shot; saved, and out.
+        std::ofstream(guion) << "drop " << c.soltado.string() << "\nwait 5\nshot " << shot.string()
+                             << "\n"
+                             << (c.abre ? "key ctrl+z\n" : "key esc\n") << "wait 5\nshot "
+                             << tras_deshacer.string() << "\nclick 436 456\nwait 5\nkey esc\n"
+                             << "type NUEVA\nkey enter\nwait 5\nkey esc\nkey enter\n";
+        const std::string orden = "QUORREL_VIDEO=headless QUORREL_SCRIPT='" + guion.string() +
+                                  "' QUORREL_C='" + c_.ruta().string() + "' '" QUOREDIT_BIN +
+                                  "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(orden.c_str()), 0);
+        const ayuda::foto antes(shot), despues(tras_deshacer);
+        EXPECT_EQ(antes(200, 290), c.abre ? 0u : 7u) << "the box's body";
+        EXPECT_EQ(antes(12, 12), c.abre ? 2u : 0u) << "the leaves of the opened stage";
+        EXPECT_EQ(despues(12, 12), 0u);
+        EXPECT_EQ(despues(200, 290), 0u);
+        // Opened, the stage is named (the save writes it); refused, nothing was named (the
+        // save asks for a name, here NUEVA).
+        EXPECT_EQ(fs::exists(c_.ruta() / "NUEVA"), !c.abre);
+        fs::remove(c_.ruta() / "NUEVA");
+    }
+    fs::remove(shot);
+    fs::remove(tras_deshacer);
+    fs::remove(guion);
+    fs::remove_all(fuera);
+}

@@ -1,5 +1,6 @@
 // The DOS drives, folders and files over temporary host folders: names and paths, searches,
 // drives A: and C:, links that lead out, read-only files and the safe whole-file write.
+#include "platform/disk/carpeta_de_etapas.h"
 #include "platform/disk/disco.h"
 #include "platform/disk/unidades.h"
 #include "toolkit/directorio.h"
@@ -1064,6 +1065,69 @@ TEST_F(Disco, ModeWbxOnlyCreatesAFreeName) {
     std::fclose(f);
     EXPECT_EQ(lee(c / "NUEVO.TMP"), "n");
     EXPECT_EQ(dos::fopen("nuevo.tmp", "rbx"), nullptr); // only a new file for writing
+}
+
+// A host file (a stage dropped on the screen) as a DOS path of drive C:, only when DOS can reach
+// that very file there.
+TEST_F(Disco, AHostFileIsADosPathOnlyWhenDosReachesItInDriveC) {
+    escribe(c / "ETAPA1.DAT", "1");
+    escribe(c / "sub" / "etapa2.dat", "2");
+    escribe(fuera / "ETAPA3.DAT", "3");
+    escribe(c / "nombre_largo.dat", "4");
+    escribe(c / ".oculta", "5");
+    escribe(c / "ETAPA4.DAT", "6");
+    escribe(c / "etapa4.dat", "7");
+    fs::create_symlink(fuera / "ETAPA3.DAT", c / "ENLACE.DAT");
+    fs::create_symlink(c / "sub" / "etapa2.dat", fuera / "DENTRO.DAT");
+    const struct {
+        fs::path host;
+        const char* dos; // null: not in drive C:
+    } casos[] = {
+        {c / "ETAPA1.DAT", "C:\\ETAPA1.DAT"},
+        {c / "sub" / "etapa2.dat", "C:\\SUB\\ETAPA2.DAT"},
+        {c / "sub" / ".." / "ETAPA1.DAT", "C:\\ETAPA1.DAT"},
+        {fuera / "DENTRO.DAT", "C:\\SUB\\ETAPA2.DAT"}, // a link from outside to a file inside
+        {fuera / "ETAPA3.DAT", nullptr},
+        {c / "ENLACE.DAT", nullptr}, // a link inside to a file outside
+        {c / "nombre_largo.dat", nullptr},
+        {c / ".oculta", nullptr},
+        {c / "ETAPA4.DAT", "C:\\ETAPA4.DAT"},
+        {c / "etapa4.dat", nullptr}, // DOS reaches its twin in upper case
+        {c / "sub", nullptr},
+        {c / "NADA.DAT", nullptr},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.host.string());
+        char ruta[dos::LARGO_COMPLETA] = "x";
+        EXPECT_EQ(maquina::ruta_dos_de_host(k.host.string(), ruta), k.dos != nullptr);
+        EXPECT_STREQ(ruta, k.dos != nullptr ? k.dos : "");
+    }
+}
+
+// The program's own pictures: the current folder's, else the template folder's (only once the
+// program asks for it, and only for a bare name), read-only.
+TEST_F(Disco, OwnFilesComeFromTheTemplateFolderOnlyWhereDriveCHasNone) {
+    const fs::path plantilla = maquina::carpeta_plantilla();
+    ASSERT_EQ(plantilla, fs::canonical(fs::path(QUORREL_BUILD) / "share/quorrel-editor/etapas"));
+    auto contenido = [](std::FILE* f) {
+        std::string s;
+        if (f == nullptr) return std::string("<null>");
+        for (int ch = std::fgetc(f); ch != EOF; ch = std::fgetc(f))
+            s += static_cast<char>(ch);
+        std::fclose(f);
+        return s;
+    };
+    EXPECT_EQ(contenido(dos::abre_propio("hojas.icc")), "<null>") << "not asked for yet";
+    maquina::usa_plantilla();
+    const std::string hojas = lee(plantilla / "hojas.icc");
+    ASSERT_FALSE(hojas.empty());
+    EXPECT_EQ(contenido(dos::abre_propio("hojas.icc")), hojas);
+    EXPECT_EQ(contenido(dos::abre_propio("HOJAS.ICC")), hojas);
+    EXPECT_EQ(contenido(dos::abre_propio("ninguno")), "<null>");
+    for (const char* camino : {"C:\\hojas.icc", "SUB\\hojas.icc", "..\\hojas.icc", "/hojas.icc"})
+        EXPECT_EQ(contenido(dos::abre_propio(camino)), "<null>") << camino;
+    escribe(c / "hojas.icc", "propia");
+    EXPECT_EQ(contenido(dos::abre_propio("hojas.icc")), "propia") << "drive C:'s own wins";
 }
 
 TEST(DiscoAjustes, ASettingThatNamesNoFolderEndsWithStatus2) {

@@ -11,6 +11,7 @@
 #include "platform/backends/headless/sin_ventana.h"
 #include "platform/core/texto.h"
 #include "tests/archivo_etapa.h"
+#include "tests/ayuda.h"
 
 #include "ayuda.h"
 
@@ -289,6 +290,11 @@ TEST_F(Etapa, NewStageClearsPaintedCellsAndTakesTheTypedName) {
     arreglo[14].inttag2 = 4;
     arreglo[100].inttag2 = 9; // odd, but "ninguno" cells are left alone
     mietapa.matriz[3][3] = 12;
+    // Under the name field: a chequer standing for the panel and the eraser's edge.
+    for (int y = 420; y < 480; ++y)
+        for (int x = 280; x < 460; ++x)
+            putpixel(x, y, static_cast<int>(ayuda::ajedrez(x, y)));
+    const std::vector<unsigned> panel = ayuda::region_de_pantalla(280, 420, 459, 479);
     EXPECT_EQ(nuevo(&arreglo[272]), 'd');
     EXPECT_STREQ(nom_arch_open, "ETAPA1.001");
     EXPECT_STREQ(arreglo[0].icon, "ninguno");
@@ -296,9 +302,8 @@ TEST_F(Etapa, NewStageClearsPaintedCellsAndTakesTheTypedName) {
     EXPECT_EQ(arreglo[14].inttag2, 0);
     EXPECT_EQ(arreglo[100].inttag2, 9);
     EXPECT_EQ(mietapa.matriz[3][3], 0);
-    // The field stays in the panel with the name in it.
-    EXPECT_EQ(getpixel(297, 432), 8u);
-    EXPECT_EQ(getpixel(433, 450), 15u);
+    // The field is gone from the panel, its name with it: what it covered shows again.
+    EXPECT_EQ(ayuda::region_de_pantalla(280, 420, 459, 479), panel);
 }
 
 TEST_F(Etapa, NewStageRedrawsOnlyCellsThatAreNotEmpty) {

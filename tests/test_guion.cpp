@@ -10,13 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct lectura_raton {
     int l, r, x, y;
@@ -61,6 +65,50 @@ wait 100000
         EXPECT_EQ(v.r, e.r) << e.x << "," << e.y;
         EXPECT_EQ(v.x, e.x);
         EXPECT_EQ(v.y, e.y);
+    }
+}
+
+// Two clicks in a row on two cells of the editor's grid, with no wait between: two strokes,
+// so each is undone on its own, and the creature placed twice stands on the second cell only
+// (undoing the second puts it back on the first).
+TEST(Guion, TwoClicksInARowAreTwoClicksInTheEditor) {
+    ayuda::carpeta_c c("clics");
+    ayuda::escribe_icono_lleno(c.ruta() / "hojas.icc", 2);
+    ayuda::escribe_icono_lleno(c.ruta() / "quor1-1.icc", 5);
+    const fs::path base = c.ruta().parent_path() / c.ruta().filename();
+    const struct {
+        const char* nombre;
+        const char* herramienta;
+        unsigned color;
+        unsigned a, b; // what cells A and B show after one undo
+    } casos[] = {{"leaves", "click 36 456\n", 2, 2, 0},
+                 {"the creature", "click 236 456\n", 5, 5, 0}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const fs::path guion = base.string() + ".guion", uno = base.string() + "_1.png",
+                       dos_ = base.string() + "_2.png";
+        std::ofstream(guion) << k.herramienta << "wait 5\nclick 18 18\nclick 594 402\nwait 5\n"
+                             << "shot " << uno.string() << "\nkey ctrl+z\nwait 5\nshot "
+                             << dos_.string() << "\nkey esc\nkey enter\n";
+        const std::string orden = "QUORREL_VIDEO=headless QUORREL_SCRIPT='" + guion.string() +
+                                  "' '" QUOREDIT_BIN "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(orden.c_str()), 0);
+        const ayuda::foto tras_dos(uno), tras_deshacer(dos_);
+        EXPECT_EQ(tras_dos(12, 12), k.color == 5 ? 0u : k.color) << "cell A";
+        EXPECT_EQ(tras_dos(588, 396), k.color) << "cell B";
+        // Nothing else on the grid but those two cells.
+        int otros = 0;
+        for (int y = 2; y < 416; ++y)
+            for (int x = 2; x < 640; ++x) {
+                const bool en_a = x < 34 && y < 34, en_b = x >= 578 && x < 610 && y >= 386;
+                otros += !en_a && !en_b && tras_dos(x, y) == k.color;
+            }
+        EXPECT_EQ(otros, 0);
+        EXPECT_EQ(tras_deshacer(12, 12), k.a) << "cell A after one undo";
+        EXPECT_EQ(tras_deshacer(588, 396), k.b) << "cell B after one undo";
+        fs::remove(guion);
+        fs::remove(uno);
+        fs::remove(dos_);
     }
 }
 

@@ -1,6 +1,7 @@
 // The install: into a temporary prefix, the program, the template stage folder, the desktop
-// entry, the icons and the manual page, each valid for the desktop's own tools; the uninstall
-// takes away exactly that. And the word at start in a folder without pictures.
+// entry and the stage MIME type (each valid for the desktop's own tools), the icons and the
+// manual pages; the installed editor run from an empty folder; the uninstall, which leaves the
+// prefix as it was. And `make run`, which builds no test.
 #include "platform/backends/headless/archivo_png.h"
 
 #include "ayuda.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -30,47 +32,96 @@ int ejecuta(const std::string& orden, std::string& salida) {
     return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
 }
 
+// Every file and folder below `raiz`, folders with a final slash.
+std::set<std::string> arbol(const fs::path& raiz) {
+    std::set<std::string> todo;
+    for (const auto& e : fs::recursive_directory_iterator(raiz))
+        todo.insert(fs::relative(e.path(), raiz).string() + (e.is_directory() ? "/" : ""));
+    return todo;
+}
+
 class Instalacion : public ::testing::Test {
   protected:
     const ayuda::carpeta_temporal temporal_{"quorrel_instalacion"};
     const fs::path& carpeta = temporal_.ruta();
+    const fs::path prefijo = carpeta / "prefijo";
+    const fs::path lista = carpeta / "instalado.txt";
+
+    // Installs as `make install` does, keeping its list (the files, then the folders made).
+    // The install writes its lists into the build folder: two runs of the suite on one build
+    // take turns, so each copies its own.
+    void instala(const std::string& antes = "") {
+        const std::string orden =
+            antes + "cmake --install '" QUORREL_BUILD "' --prefix '" + prefijo.string() +
+            "' && { cat '" QUORREL_BUILD "/install_manifest.txt'; echo; cat '" QUORREL_BUILD
+            "/carpetas_nuevas.txt'; } >'" +
+            lista.string() + "'";
+        std::string salida;
+        ASSERT_EQ(ejecuta("flock '" QUORREL_BUILD "/install_manifest.lock' sh -c \"" + orden + "\"",
+                          salida),
+                  0)
+            << salida;
+    }
 };
 
-TEST_F(Instalacion, InstallsWhatTheDesktopExpectsAndUninstallTakesExactlyThatAway) {
-    const fs::path prefijo = carpeta / "prefijo";
+TEST_F(Instalacion, InstallsWhatTheDesktopExpectsAndUninstallLeavesThePrefixAsItWas) {
     // A file of someone else's in a shared folder, which the uninstall must leave.
     fs::create_directories(prefijo / "share/applications");
     std::ofstream(prefijo / "share/applications/otro.desktop") << "[Desktop Entry]\n";
+    const std::set<std::string> antes = arbol(prefijo);
+    instala();
     std::string salida;
-    const std::string lista = (carpeta / "instalado.txt").string();
-    // The install writes its list into the build folder: two runs of the suite on one build
-    // take turns, so each copies its own list.
-    const std::string instala = "cmake --install '" QUORREL_BUILD "' --prefix '" +
-                                prefijo.string() +
-                                "' && cp '" QUORREL_BUILD "/install_manifest.txt' '" + lista + "'";
-    ASSERT_EQ(ejecuta("flock '" QUORREL_BUILD "/install_manifest.lock' sh -c \"" + instala + "\"",
-                      salida),
-              0)
-        << salida;
 
     const fs::path escritorio = prefijo / "share/applications/quorrel-editor.desktop";
     EXPECT_EQ(ejecuta("desktop-file-validate '" + escritorio.string() + "'", salida), 0) << salida;
     EXPECT_EQ(salida, "");
-    EXPECT_EQ(ejecuta("MANWIDTH=80 man -l '" + (prefijo / "share/man/man6/quoredit.6").string() +
-                          "' 2>&1 >/dev/null",
-                      salida),
-              0);
-    EXPECT_EQ(salida, "") << "man reports faults in the page";
-    EXPECT_EQ(
-        ejecuta("MANWIDTH=80 man -l '" + (prefijo / "share/man/man6/quoredit.6").string() + "'",
-                salida),
-        0);
-    for (const std::string& parte :
-         {std::string("QUORREL_SCRIPT"), std::string("EXIT STATUS"), std::string("ETAPA_.RES"),
-          std::string(QUORREL_PREFIX "/share/quorrel-editor/etapas")})
-        EXPECT_NE(salida.find(parte), std::string::npos) << parte;
+    std::ifstream entrada(escritorio);
+    const std::string texto((std::istreambuf_iterator<char>(entrada)), {});
+    EXPECT_NE(texto.find("\nExec=quoredit %f\n"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("\nMimeType=application/x-quorrel-etapa;\n"), std::string::npos);
+
+    // The stage type, known once the install has refreshed the prefix's databases: any name
+    // the open tool lists, whatever its case; and this editor opens it.
+    const std::string xdg = "XDG_DATA_HOME='" + (prefijo / "share").string() +
+                            "' XDG_DATA_DIRS=/usr/share xdg-mime query ";
+    for (const char* nombre : {"ETAPA1.DAT", "etapa2.001", "Etapa_.Res", "notas.txt"}) {
+        std::ofstream(carpeta / nombre) << std::string(520, '\0');
+        ASSERT_EQ(
+            ejecuta(xdg + "filetype '" + (carpeta / nombre).string() + "' 2>/dev/null", salida), 0);
+        const bool etapa = std::string(nombre) != "notas.txt";
+        EXPECT_EQ(salida == "application/x-quorrel-etapa\n", etapa) << nombre << ": " << salida;
+    }
+    ASSERT_EQ(ejecuta(xdg + "default application/x-quorrel-etapa 2>/dev/null", salida), 0);
+    EXPECT_EQ(salida, "quorrel-editor.desktop\n");
+
+    // Both manual pages stand on their own and name the folders under this prefix.
+    const struct {
+        const char* pagina;
+        std::vector<std::string> partes;
+    } paginas[] = {
+        {"quoredit.6",
+         {"QUORREL_SCRIPT", "EXIT STATUS", "ETAPA_.RES", "XDG_DATA_HOME", "Disco Duro",
+          "quoredit [STAGE]", prefijo.string() + "/share/quorrel-editor/etapas"}},
+        {"etapa.6",
+         {"desde-texto", "revisa", "EXIT STATUS", "textconv",
+          prefijo.string() + "/share/quorrel-editor/etapas"}},
+    };
+    for (const auto& p : paginas) {
+        SCOPED_TRACE(p.pagina);
+        const std::string man =
+            "MANWIDTH=200 man -l '" + (prefijo / "share/man/man6" / p.pagina).string() + "'";
+        EXPECT_EQ(ejecuta(man + " 2>&1 >/dev/null", salida), 0);
+        EXPECT_EQ(salida, "") << "man reports faults in the page";
+        EXPECT_EQ(ejecuta(man + " 2>/dev/null", salida), 0);
+        for (const std::string& parte : p.partes)
+            EXPECT_NE(salida.find(parte), std::string::npos) << parte;
+        EXPECT_EQ(salida.find("README"), std::string::npos) << "sends the reader elsewhere";
+    }
     EXPECT_TRUE(fs::is_regular_file(prefijo / "bin/quoredit"));
-    EXPECT_TRUE(fs::is_regular_file(prefijo / "share/quorrel-editor/etapas/letras.fcc"));
+    EXPECT_TRUE(fs::is_regular_file(prefijo / "bin/etapa"));
+    for (const char* propio : {"letras.fcc", "hojas.icc", "ETAPA1.DAT", "ETAPA2.DAT"})
+        EXPECT_TRUE(fs::is_regular_file(prefijo / "share/quorrel-editor/etapas" / propio))
+            << propio;
 
     // Each icon is the creature's 32 x 32 picture, every pixel repeated scale x scale times.
     png::imagen base;
@@ -93,28 +144,108 @@ TEST_F(Instalacion, InstallsWhatTheDesktopExpectsAndUninstallTakesExactlyThatAwa
         EXPECT_EQ(distintos, 0) << tam;
     }
 
-    ASSERT_EQ(ejecuta("sh '" QUORREL_SOURCE "/scripts/uninstall.sh' '" + lista + "'", salida), 0)
+    ASSERT_EQ(
+        ejecuta("sh '" QUORREL_SOURCE "/scripts/uninstall.sh' '" + lista.string() + "'", salida), 0)
         << salida;
-    std::vector<std::string> quedan;
-    for (const auto& e : fs::recursive_directory_iterator(prefijo))
-        if (!e.is_directory()) quedan.push_back(fs::relative(e.path(), prefijo).string());
-    EXPECT_EQ(quedan, std::vector<std::string>{"share/applications/otro.desktop"});
-    EXPECT_FALSE(fs::exists(prefijo / "share/quorrel-editor"));
+    EXPECT_NE(salida.find("removed " + (prefijo / "bin/quoredit").string() + "\n"),
+              std::string::npos)
+        << salida;
+    EXPECT_NE(salida.find("removed " + (prefijo / "share/mime").string() + "/\n"),
+              std::string::npos)
+        << "the folders it made, once empty";
+    EXPECT_EQ(arbol(prefijo), antes);
 }
 
-TEST_F(Instalacion, StartedWithoutPicturesTheEditorSaysWhereToGetThemAndRunsOn) {
-    std::ofstream(carpeta / "guion.txt") << "key esc\nkey 'a'\n";
-    const std::string orden =
-        "cd '" + carpeta.string() + "' && QUORREL_VIDEO=headless QUORREL_SCRIPT='" +
-        (carpeta / "guion.txt").string() + "' '" QUOREDIT_BIN "' 2>&1 >/dev/null";
+// Staged under DESTDIR, the install touches no database: those belong to the system it goes to.
+TEST_F(Instalacion, UnderDestdirNoDatabaseIsRefreshed) {
+    prefijo = "/opt/quorrel";
+    instala("DESTDIR='" + (carpeta / "raiz").string() + "' ");
+    const fs::path instalado = carpeta / "raiz/opt/quorrel";
+    EXPECT_TRUE(fs::is_regular_file(instalado / "share/mime/packages/quorrel-editor.xml"));
+    EXPECT_FALSE(fs::exists(instalado / "share/mime/mime.cache"));
+    EXPECT_FALSE(fs::exists(instalado / "share/applications/mimeinfo.cache"));
+}
+
+// Run from an empty folder, the installed editor shows the installed pictures exactly as when
+// they lie in its stage folder, says nothing about them, and opens a stage named on its command
+// line as the installed etapa tool draws it.
+TEST_F(Instalacion, TheInstalledEditorWorksFromAnEmptyFolder) {
+    instala();
+    const fs::path vacia = carpeta / "vacia", con_dibujos = carpeta / "con_dibujos";
+    fs::create_directories(vacia);
+    fs::create_directories(con_dibujos);
+    for (const auto& e : fs::directory_iterator(prefijo / "share/quorrel-editor/etapas"))
+        if (e.path().extension() != ".DAT")
+            fs::copy_file(e.path(), con_dibujos / e.path().filename());
+    auto corre = [&](const std::string& ajustes, const std::string& argumento, const fs::path& foto,
+                     std::string& errores) {
+        std::ofstream(carpeta / "guion")
+            << "wait 5\nshot " << foto.string() << "\nkey esc\nkey enter\n";
+        return ejecuta("cd '" + vacia.string() + "' && env -u QUORREL_C HOME='" + carpeta.string() +
+                           "' QUORREL_VIDEO=headless QUORREL_SCRIPT='" +
+                           (carpeta / "guion").string() + "' " + ajustes + " '" +
+                           (prefijo / "bin/quoredit").string() + "' " + argumento +
+                           " 2>&1 >/dev/null",
+                       errores);
+    };
+    std::string errores;
+    ASSERT_EQ(corre("QUORREL_C=.", "", carpeta / "vacia.png", errores), 0) << errores;
+    EXPECT_EQ(errores, "") << "the template serves: no word about missing pictures";
+    ASSERT_EQ(
+        corre("QUORREL_C='" + con_dibujos.string() + "'", "", carpeta / "propios.png", errores), 0)
+        << errores;
+    const ayuda::foto desde_plantilla(carpeta / "vacia.png"), propios(carpeta / "propios.png");
+    EXPECT_EQ(desde_plantilla.region(0, 420, 639, 479), propios.region(0, 420, 639, 479));
+    EXPECT_GT(desde_plantilla.distintos(20, 440, 571, 471, 7), 5000) << "the tools' pictures";
+
+    // quoredit STAGE: its folder is drive C:, its grid what etapa png draws of it.
+    const fs::path etapa = carpeta / "mias/ETAPA1.DAT";
+    fs::create_directories(etapa.parent_path());
+    fs::copy_file(prefijo / "share/quorrel-editor/etapas/ETAPA1.DAT", etapa);
+    ASSERT_EQ(corre("", "'" + etapa.string() + "'", carpeta / "etapa.png", errores), 0) << errores;
+    EXPECT_EQ(errores, "");
     std::string salida;
-    EXPECT_EQ(ejecuta(orden, salida), 0);
-    EXPECT_EQ(salida, "quoredit: no pictures in " + fs::canonical(carpeta).string() +
-                          "; copy them from " + QUORREL_PREFIX "/share/quorrel-editor/etapas\n");
-    // With one picture there, no word.
-    fs::copy_file(fs::path(QUORREL_PICTURES) / "hojas.icc", carpeta / "hojas.icc");
-    EXPECT_EQ(ejecuta(orden, salida), 0);
-    EXPECT_EQ(salida, "");
+    ASSERT_EQ(ejecuta("'" + (prefijo / "bin/etapa").string() + "' png '" + etapa.string() + "' '" +
+                          (carpeta / "dibujada.png").string() + "'",
+                      salida),
+              0)
+        << salida;
+    png::imagen dibujada;
+    ASSERT_EQ(png::lee((carpeta / "dibujada.png").string(), dibujada, 640, 416), "");
+    png::imagen editor;
+    ASSERT_EQ(png::lee((carpeta / "etapa.png").string(), editor, 640, 480), "");
+    int distintos = 0;
+    for (std::size_t i = 0; i < dibujada.pixeles.size(); ++i)
+        distintos += dibujada.pixeles[i] != editor.pixeles[i];
+    EXPECT_EQ(distintos, 0);
+    EXPECT_GT(ayuda::foto(carpeta / "etapa.png").distintos(0, 0, 639, 415, 0), 10000)
+        << "the stage's tiles";
+}
+
+// make run builds the editor, its tools and its pictures, and no test or benchmark, in a build
+// folder of its own; the run itself is the editor on the headless machine here.
+TEST_F(Instalacion, MakeRunBuildsNoTestBinary) {
+    std::ofstream(carpeta / "guion") << "key esc\nkey enter\n";
+    std::string salida;
+    ASSERT_EQ(ejecuta("QUORREL_VIDEO=headless QUORREL_SCRIPT='" + (carpeta / "guion").string() +
+                          "' make -C '" QUORREL_SOURCE "' run JOBS=2 BUILD='" +
+                          (carpeta / "b").string() + "' STAGES='" + (carpeta / "s").string() +
+                          "' >/dev/null",
+                      salida),
+              0)
+        << salida;
+    EXPECT_TRUE(fs::is_regular_file(carpeta / "b/editor/quoredit"));
+    EXPECT_TRUE(fs::is_regular_file(carpeta / "b/share/quorrel-editor/etapas/hojas.icc"));
+    EXPECT_TRUE(fs::is_directory(carpeta / "s"));
+    std::vector<std::string> pruebas;
+    for (const auto& e : fs::recursive_directory_iterator(carpeta / "b")) {
+        const std::string nombre = e.path().filename().string();
+        if (e.is_regular_file() &&
+            (nombre.rfind("test_", 0) == 0 || nombre.rfind("bench_", 0) == 0) &&
+            (e.status().permissions() & fs::perms::owner_exec) != fs::perms::none)
+            pruebas.push_back(nombre);
+    }
+    EXPECT_EQ(pruebas, std::vector<std::string>{});
 }
 
 } // namespace

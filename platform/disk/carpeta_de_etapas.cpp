@@ -52,8 +52,7 @@ void prepara_carpeta_propia(const std::string& carpeta) {
     if (plantilla.empty()) return;
     for (const fs::directory_entry& e : fs::directory_iterator(plantilla, ec)) {
         std::string dos;
-        if (e.is_regular_file(ec) &&
-            dos::interno::dos_de_host(e.path().filename().string(), dos) &&
+        if (e.is_regular_file(ec) && dos::interno::dos_de_host(e.path().filename().string(), dos) &&
             dos.compare(0, 5, "ETAPA") == 0 && dos.size() > 7 && dos[6] == '.')
             fs::copy_file(e.path(), fs::path(carpeta) / e.path().filename(), ec);
     }
@@ -67,8 +66,7 @@ bool ruta_dos_de_host(const std::string& host, char (&ruta)[dos::LARGO_COMPLETA]
     ruta[0] = '\0';
     char real[PATH_MAX];
     struct stat st {};
-    if (::realpath(host.c_str(), real) == nullptr || ::stat(real, &st) != 0 ||
-        !S_ISREG(st.st_mode))
+    if (::realpath(host.c_str(), real) == nullptr || ::stat(real, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     const std::string raiz = carpeta_c();
     if (!dos::interno::dentro(raiz, real)) return false;
@@ -100,8 +98,7 @@ soltado toma_soltado(char (&ruta)[dos::LARGO_COMPLETA]) {
     return en_c ? soltado::en_c : soltado::fuera;
 }
 
-carpeta_elegida elige_carpeta_de_etapas(const char* etapa,
-                                        char (&etapa_dos)[dos::LARGO_COMPLETA]) {
+carpeta_elegida elige_carpeta_de_etapas(const char* etapa, char (&etapa_dos)[dos::LARGO_COMPLETA]) {
     etapa_dos[0] = '\0';
     const char* c = std::getenv("QUORREL_C");
     const bool ajuste = c != nullptr && *c != '\0';

@@ -22,8 +22,7 @@ enum class carpeta_elegida {
 // in drive C: (empty for none). A stage that is not a readable file in drive C:, a name DOS
 // cannot hold, or a stage folder that cannot be made ends the program with one line on
 // standard error and status 2.
-carpeta_elegida elige_carpeta_de_etapas(const char* etapa,
-                                        char (&etapa_dos)[dos::LARGO_COMPLETA]);
+carpeta_elegida elige_carpeta_de_etapas(const char* etapa, char (&etapa_dos)[dos::LARGO_COMPLETA]);
 
 // The DOS path in drive C: of the host file `host` (links followed); false when the file lies
 // outside drive C:'s folder, is no regular file, or DOS cannot name it and every folder on

@@ -58,8 +58,7 @@ std::FILE* abre_propio(const char* nombre) {
         return nullptr;
     struct stat st {};
     std::string host;
-    if (::stat(carpeta.c_str(), &st) != 0 ||
-        !interno::busca_en_carpeta(carpeta, st, dos, host) ||
+    if (::stat(carpeta.c_str(), &st) != 0 || !interno::busca_en_carpeta(carpeta, st, dos, host) ||
         !interno::examina(interno::unidad{carpeta, {}}, host, st) || !S_ISREG(st.st_mode))
         return nullptr;
     return std::fopen(host.c_str(), "rb");

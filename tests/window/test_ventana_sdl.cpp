@@ -536,3 +536,122 @@ TEST(VentanaSdl, WithoutASoundDeviceOneLineAndTheToneDoesNotWait) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- a file dropped on the window
+
+// A drag and drop source of our own, as a file manager is one: the XDND messages to the
+// window, and the file's address handed over through the XdndSelection. True once the window
+// has said it is done with the drop.
+bool suelta_archivo(Display* d, Window destino, const std::string& ruta) {
+    auto atomo = [d](const char* nombre) { return XInternAtom(d, nombre, False); };
+    const Atom enter = atomo("XdndEnter"), position = atomo("XdndPosition"),
+               drop = atomo("XdndDrop"), finished = atomo("XdndFinished"),
+               seleccion = atomo("XdndSelection"), lista = atomo("text/uri-list"),
+               copia = atomo("XdndActionCopy");
+    const Window fuente = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(d, seleccion, fuente, CurrentTime);
+    auto envia = [&](Atom tipo, long l1, long l2, long l3, long l4) {
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = destino;
+        ev.xclient.message_type = tipo;
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = static_cast<long>(fuente);
+        ev.xclient.data.l[1] = l1;
+        ev.xclient.data.l[2] = l2;
+        ev.xclient.data.l[3] = l3;
+        ev.xclient.data.l[4] = l4;
+        XSendEvent(d, destino, False, NoEventMask, &ev);
+        XFlush(d);
+    };
+    int x = 0, y = 0;
+    Window hija;
+    XTranslateCoordinates(d, destino, DefaultRootWindow(d), 300, 200, &x, &y, &hija);
+    envia(enter, 5L << 24, static_cast<long>(lista), 0, 0);
+    envia(position, 0, (static_cast<long>(x) << 16) | y, CurrentTime, static_cast<long>(copia));
+    envia(drop, 0, CurrentTime, 0, 0);
+    const std::string uri = "file://" + ruta + "\r\n";
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool hecho = false;
+    while (!hecho && std::chrono::steady_clock::now() < fin) {
+        while (!hecho && XPending(d) > 0) {
+            XEvent ev;
+            XNextEvent(d, &ev);
+            if (ev.type == SelectionRequest) {
+                const XSelectionRequestEvent& p = ev.xselectionrequest;
+                XChangeProperty(d, p.requestor, p.property, p.target, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(uri.data()),
+                                static_cast<int>(uri.size()));
+                XEvent r{};
+                r.xselection.type = SelectionNotify;
+                r.xselection.requestor = p.requestor;
+                r.xselection.selection = p.selection;
+                r.xselection.target = p.target;
+                r.xselection.property = p.property;
+                r.xselection.time = p.time;
+                XSendEvent(d, p.requestor, False, NoEventMask, &r);
+                XFlush(d);
+            } else if (ev.type == ClientMessage && ev.xclient.message_type == finished) {
+                hecho = true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    XDestroyWindow(d, fuente);
+    XFlush(d);
+    return hecho;
+}
+
+TEST(VentanaSdl, AStageDroppedOnTheWindowOpensWhenItLiesInTheStageFolder) {
+    namespace fs = std::filesystem;
+    const fs::path carpeta =
+        fs::temp_directory_path() / ("quoredit_soltar_" + std::to_string(getpid()));
+    const fs::path fuera = carpeta.string() + "_fuera";
+    fs::remove_all(carpeta);
+    fs::remove_all(fuera);
+    fs::create_directories(carpeta / "SUB");
+    fs::create_directories(fuera);
+    std::string etapa(520, '\0');
+    etapa[0] = 1; // leaves in the top left cell
+    std::ofstream(carpeta / "SUB" / "ETAPA7.DAT", std::ios::binary) << etapa;
+    std::ofstream(fuera / "ETAPA8.DAT", std::ios::binary) << etapa;
+
+    servidor_x x;
+    ASSERT_TRUE(x.arranca(1024, 768)) << "Xvfb did not start";
+    proceso programa;
+    ASSERT_TRUE(
+        programa.arranca({QUOREDIT_BIN}, {"QUORREL_SCALE", "WAYLAND_DISPLAY"},
+                         {"DISPLAY=" + x.nombre, "QUORREL_VIDEO=sdl", "SDL_AUDIODRIVER=dummy",
+                          "QUORREL_SCALE=1", "QUORREL_C=" + carpeta.string()}));
+    Window w = x.espera_ventana("Quorrel Editor 1.0", 10000);
+    ASSERT_NE(w, 0u) << programa.errores_leidos;
+
+    // From outside the stage folder: a box says so, the grid and the title stay.
+    ASSERT_TRUE(suelta_archivo(x.d, w, (fuera / "ETAPA8.DAT").string()));
+    bool caja = false;
+    for (int i = 0; i < 300 && !caja; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        caja = fs::exists(carpeta / "BORRAME.TMP"); // the box keeps the screen under it
+    }
+    EXPECT_TRUE(caja) << "the box should be up";
+    EXPECT_NE(x.busca(DefaultRootWindow(x.d), "Quorrel Editor 1.0"), 0u);
+    XTestFakeKeyEvent(x.d, XKeysymToKeycode(x.d, XK_Escape), True, 0);
+    XTestFakeKeyEvent(x.d, XKeysymToKeycode(x.d, XK_Escape), False, 0);
+    XSync(x.d, False);
+    for (int i = 0; i < 300 && fs::exists(carpeta / "BORRAME.TMP"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    // From inside it, in a subfolder: opened as if picked in the file dialog.
+    ASSERT_TRUE(suelta_archivo(x.d, w, (carpeta / "SUB" / "ETAPA7.DAT").string()));
+    const std::string titulo = "Quorrel Editor 1.0 - C:\\SUB\\ETAPA7.DAT (" +
+                               fs::canonical(carpeta / "SUB" / "ETAPA7.DAT").string() + ")";
+    const Window abierta = x.espera_ventana(titulo.c_str(), 5000);
+    ASSERT_NE(abierta, 0u) << "the title should name the dropped stage";
+    const captura c = en_ventana::captura_ventana(x.d, abierta);
+    ASSERT_GE(c.ancho, 640);
+    EXPECT_NE(c.en(10, 10), 0u) << "the leaves in the top left cell";
+    pide_cierre(x.d, abierta);
+    EXPECT_EQ(programa.termina(10000), 0);
+    fs::remove_all(carpeta);
+    fs::remove_all(fuera);
+}
