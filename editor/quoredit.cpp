@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: quoredit [STAGE]\n");
         return salida::AJUSTE_MALO;
     }
-    // Every setting is checked before anything else is said.
+    // Every setting is checked before anything else is said. // behaviour: ajustes-primero
     char etapa[dos::LARGO_COMPLETA];
     const maquina::carpeta_elegida carpeta =
         maquina::elige_carpeta_de_etapas(argc == 2 ? argv[1] : nullptr, etapa);

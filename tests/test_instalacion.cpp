@@ -249,3 +249,25 @@ TEST_F(Instalacion, MakeRunBuildsNoTestBinary) {
 }
 
 } // namespace
+
+namespace {
+
+// The README shows the pictures kept in docs/: they are the build's own (`make docs` copies
+// them), so a change to the editor's look or to a tool's picture cannot leave them stale.
+TEST(Retratos, TheReadmesPicturesAreTheOnesTheBuildMakes) {
+    std::vector<fs::path> retratos = {"quoredit.png"};
+    for (const auto& e : fs::directory_iterator(fs::path(QUORREL_BUILD) / "docs/tools"))
+        retratos.push_back(fs::path("tools") / e.path().filename());
+    EXPECT_EQ(retratos.size(), 13u) << "the editor and its twelve tools";
+    for (const fs::path& r : retratos) {
+        SCOPED_TRACE(r.string());
+        png::imagen guardado, hecho;
+        ASSERT_EQ(png::lee((fs::path(QUORREL_SOURCE) / "docs" / r).string(), guardado), "");
+        ASSERT_EQ(png::lee((fs::path(QUORREL_BUILD) / "docs" / r).string(), hecho), "");
+        EXPECT_EQ(guardado.ancho, hecho.ancho);
+        EXPECT_EQ(guardado.alto, hecho.alto);
+        EXPECT_TRUE(guardado.pixeles == hecho.pixeles) << "run make docs";
+    }
+}
+
+} // namespace

@@ -27,9 +27,8 @@ struct resultado {
 // Runs `orden` in the shell; its status and what it wrote on each stream.
 resultado ejecuta(const std::string& orden, const fs::path& carpeta) {
     const fs::path out = carpeta / ".salida", err = carpeta / ".errores";
-    const int estado = std::system(("(" + orden + ") >'" + out.string() + "' 2>'" +
-                                    err.string() + "' </dev/null")
-                                       .c_str());
+    const int estado = std::system(
+        ("(" + orden + ") >'" + out.string() + "' 2>'" + err.string() + "' </dev/null").c_str());
     auto lee = [](const fs::path& p) {
         std::ifstream f(p, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -60,11 +59,11 @@ class Quoredit : public ::testing::Test {
     // what `ajustes` puts.
     resultado editor(const std::string& ajustes, const std::string& argumentos,
                      const std::string& programa = QUOREDIT_BIN) {
-        return ejecuta("cd '" + carpeta.string() + "' && env -u QUORREL_C -u XDG_DATA_HOME HOME='" +
-                           (carpeta / "casa").string() + "' QUORREL_VIDEO=headless QUORREL_SCRIPT='" +
-                           (carpeta / "guion").string() + "' " + ajustes + " '" + programa + "' " +
-                           argumentos,
-                       carpeta);
+        return ejecuta(
+            "cd '" + carpeta.string() + "' && env -u QUORREL_C -u XDG_DATA_HOME HOME='" +
+                (carpeta / "casa").string() + "' QUORREL_VIDEO=headless QUORREL_SCRIPT='" +
+                (carpeta / "guion").string() + "' " + ajustes + " '" + programa + "' " + argumentos,
+            carpeta);
     }
 
     fs::path carpeta;
@@ -93,9 +92,9 @@ TEST_F(Quoredit, TheStageOnTheCommandLineOpensAndTheSaveWritesItBack) {
         escribe_etapa(c.etapa);
         const fs::path foto = carpeta / "foto.png";
         // Shot, the metal tool, the cell under leaves painted, saved, out.
-        std::ofstream(carpeta / "guion") << "wait 5\nshot " << foto.string()
-                                         << "\nclick 76 456\nwait 5\nclick 18 50\nwait 5\n"
-                                         << "click 436 456\nwait 5\nkey esc\nkey enter\n";
+        std::ofstream(carpeta / "guion")
+            << "wait 5\nshot " << foto.string() << "\nclick 76 456\nwait 5\nclick 18 50\nwait 5\n"
+            << "click 436 456\nwait 5\nkey esc\nkey enter\n";
         const resultado r = editor(c.ajustes, "'" + c.etapa.string() + "'");
         EXPECT_EQ(r.estado, 0) << r.errores;
         EXPECT_EQ(r.errores, "");

@@ -133,7 +133,7 @@ char* leer(std::int16_t x, std::int16_t y, std::int16_t limite, std::int16_t pas
 char* leer_y_quitar(std::int16_t x, std::int16_t y, std::int16_t limite, std::int16_t pass,
                     std::int16_t* val, const char* texto) {
     const caja c = caja_de_lectura(x, y, limite);
-    std::vector<unsigned char> debajo;
+    std::vector<unsigned char> debajo; // behaviour: campo-se-va
     for (int fy = c.y; fy <= c.y_fin; ++fy)
         for (int fx = c.x; fx <= c.x_fin; ++fx)
             debajo.push_back(static_cast<unsigned char>(getpixel(fx, fy)));

@@ -118,7 +118,7 @@ carpeta_elegida elige_carpeta_de_etapas(const char* etapa, char (&etapa_dos)[dos
         ::access(real, R_OK) != 0)
         no_se_puede(std::string(etapa) + ": no stage file to open");
     if (!ajuste) pon_carpeta_c(fs::path(real).parent_path().string());
-    if (!dos::interno::dentro(carpeta_c(), real))
+    if (!dos::interno::dentro(carpeta_c(), real)) // behaviour: etapa-en-orden
         no_se_puede(std::string(etapa) + ": not in drive C:, QUORREL_C " + carpeta_c());
     if (!ruta_dos_de_host(real, etapa_dos))
         no_se_puede(std::string(etapa) + ": DOS cannot name it (names of 8.3 characters)");

@@ -50,6 +50,7 @@ const derecho = (p) => ({ derecho: p.clic });          // a right-click
 const con_ctrl = (p) => ({ con_ctrl: p.clic });        // a click with Ctrl held
 const rueda = (pasos) => ({ rueda: pasos });           // wheel steps, away from the user positive
 const tecla = (k) => ({ tecla: k });
+const soltar = (nombre) => ({ soltar: nombre }); // a file of drive C: dropped on the screen
 
 const HOJAS = clic(30, 450), METAL = clic(70, 450), QUORREL = clic(230, 450), BORRA = clic(390, 450);
 const GUARDA = clic(430, 450), ABRE = clic(470, 450), NUEVA = clic(510, 450), PUERTA = clic(550, 450);
@@ -58,9 +59,10 @@ const DISKETTE = clic(150, 40), ACEPTAR = clic(310, 287); // the dialog's drive 
 
 const TECLAS_PAGINA = { enter: 'Enter', esc: 'Escape', 'ctrl+z': 'Control+z', f1: 'F1' };
 
-function guion(pasos) {
+function guion(pasos, c = '') {
   const l = [];
   for (const p of pasos) {
+    if (p.soltar) l.push(`drop ${join(c, p.soltar)}`);
     if (p.clic) l.push(`click ${p.clic[0]} ${p.clic[1]}`);
     if (p.arrastre) {
       const [primero, ...resto] = p.arrastre;
@@ -128,7 +130,7 @@ function en_sin_ventana(c, pasos, { en_caja = false } = {}) {
   const foto = join(c, '.foto.png');
   const script = join(c, '.guion');
   const fin = en_caja ? ['key esc'] : ['key esc', "key 'x'"];
-  writeFileSync(script, [...guion(pasos), `shot ${foto}`, ...fin, ''].join('\n'));
+  writeFileSync(script, [...guion(pasos, c), `shot ${foto}`, ...fin, ''].join('\n'));
   const r = spawnSync(QUOREDIT, [], {
     env: { ...process.env, QUORREL_VIDEO: 'headless', QUORREL_C: c, QUORREL_SCRIPT: script },
     encoding: 'utf8',
@@ -422,6 +424,37 @@ test('the page', async (t) => {
     await en_pagina(page, PASOS);
     const esperado = en_sin_ventana(c, PASOS);
     mismas(await lienzo(page), esperado, 'after picking, a rectangle, the wheel and the fills');
+  });
+
+  await t.test('a stage dropped on the canvas is uploaded with the upload\'s checks, then opened', async (t) => {
+    const etapa = Buffer.alloc(520);
+    for (let i = 0; i < 260; ++i) etapa.writeInt16LE([1, 0, 18, 0, 0, 33][i % 6], i * 2);
+    const suelta = (nombre, bytes) => page.evaluate(([n, b]) => {
+      const dt = new DataTransfer();
+      dt.items.add(new File([new Uint8Array(b)], n));
+      const l = document.getElementById('pantalla');
+      l.dispatchEvent(new DragEvent('dragover', { dataTransfer: dt, bubbles: true, cancelable: true }));
+      l.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+    }, [nombre, Array.from(bytes)]);
+    // Refused by the upload: too big. Nothing is opened.
+    const antes = rejilla(await lienzo(page));
+    await suelta('ETAPA3.DAT', Buffer.alloc(600));
+    await page.waitForFunction(() => document.getElementById('aviso').textContent.includes('ETAPA3.DAT'));
+    await page.waitForTimeout(400);
+    mismas(rejilla(await lienzo(page)), antes, 'a refused drop changes nothing');
+    assert.equal(await lee_en_c(page, 'ETAPA3.DAT'), null);
+    // Taken: on drive C:, and open as the headless machine opens the same file dropped.
+    await suelta('etapa4.dat', etapa);
+    await page.waitForFunction(() => document.getElementById('aviso').textContent.includes('Subidas a C: ETAPA4.DAT'));
+    await page.waitForFunction(() => document.title.includes('ETAPA4.DAT'));
+    await page.waitForTimeout(400);
+    assert.equal(await page.title(), 'Quorrel Editor 1.0 - C:\\ETAPA4.DAT (/c/ETAPA4.DAT)');
+    assert.deepEqual(await lee_en_c(page, 'ETAPA4.DAT'), Array.from(etapa));
+    const d = unidad({ 'ETAPA4.DAT': etapa });
+    t.after(() => rmSync(d, { recursive: true, force: true }));
+    mismas(rejilla(await lienzo(page)), rejilla(en_sin_ventana(d, [soltar('ETAPA4.DAT')])), 'the dropped stage');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'pantalla', 'the keys stay with the editor');
+    await page.evaluate(() => quorrel_en_calma());
   });
 
   await t.test('the end: the closing text, its key, then the page offers a new start', async () => {
