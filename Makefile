@@ -109,14 +109,14 @@ install: program
 uninstall:
 	sh scripts/uninstall.sh $(BUILD)/instalado.txt
 
-# The page needs the host's tools from the native build: the stroke table, the pictures, and
-# the editor itself, headless, which paints the sample stages.
+# The page needs from the native build the stroke table and the template folder: the pictures
+# and the sample stages, which the editor itself, headless, paints.
 web-deps: deps
 	@sh scripts/install-packages.sh $(WEB_PACKAGES)
 
 web: web-deps
 	cmake -S . -B $(BUILD)
-	cmake --build $(BUILD) -j $(JOBS) --target quoredit pictures
+	cmake --build $(BUILD) -j $(JOBS) --target quoredit plantilla
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB)/obra -DCMAKE_BUILD_TYPE=Release \
 	  -DQUORREL_HOST_BUILD=$(abspath $(BUILD)) -DQUORREL_PAGE_DIR=$(abspath $(WEB))
 	$(WEB_ENV) cmake --build $(WEB)/obra -j $(JOBS)

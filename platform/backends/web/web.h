@@ -3,8 +3,8 @@
 //   Settings: none of its own; the page (index.html) holds the canvas "pantalla".
 //   Limits: one canvas; the program's loops and delays give the browser its turn only in
 //   `espera`, through ASYNCIFY; the arrow is drawn on a canvas of its own over the screen.
-//   Depends on: the machine's core, emscripten; the page's files (pagina.js, siembra.sh for
-//   the pictures and sample stages it carries, index.html) beside it.
+//   Depends on: the machine's core, emscripten; the page's files (pagina.js, index.html) beside
+//   it, and the native build's template folder for the pictures and sample stages it carries.
 #pragma once
 
 #include "platform/core/backend.h"
