@@ -229,7 +229,7 @@ TEST_F(AbrirEtapa, ADroppedStageOpensOnlyFromTheStageFolder) {
                              << "\n"
                              << (c.abre ? "key ctrl+z\n" : "key esc\n") << "wait 5\nshot "
                              << tras_deshacer.string() << "\nclick 436 456\nwait 5\nkey esc\n"
-                             << "type NUEVA\nkey enter\nwait 5\nkey esc\nkey enter\n";
+                             << "type ETAPAN\nkey enter\nwait 5\nkey esc\nkey enter\n";
         const std::string orden = "QUORREL_VIDEO=headless QUORREL_SCRIPT='" + guion.string() +
                                   "' QUORREL_C='" + c_.ruta().string() + "' '" QUOREDIT_BIN +
                                   "' >/dev/null 2>&1";
@@ -240,9 +240,9 @@ TEST_F(AbrirEtapa, ADroppedStageOpensOnlyFromTheStageFolder) {
         EXPECT_EQ(despues(12, 12), 0u);
         EXPECT_EQ(despues(200, 290), 0u);
         // Opened, the stage is named (the save writes it); refused, nothing was named (the
-        // save asks for a name, here NUEVA).
-        EXPECT_EQ(fs::exists(c_.ruta() / "NUEVA"), !c.abre);
-        fs::remove(c_.ruta() / "NUEVA");
+        // save asks for a name, here ETAPAN).
+        EXPECT_EQ(fs::exists(c_.ruta() / "ETAPAN"), !c.abre);
+        fs::remove(c_.ruta() / "ETAPAN");
     }
     fs::remove(shot);
     fs::remove(tras_deshacer);

@@ -191,13 +191,14 @@ wait 100000
     EXPECT_EQ(r.ax, 0x574D);
     EXPECT_EQ(r.cx & 1, 1);
     std::vector<std::pair<unsigned, unsigned>> vistos;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 9; ++i) {
         const unsigned b = bx();
         vistos.push_back({b, static_cast<unsigned>(mayusculas())});
     }
-    // Ctrl is 4 and left Shift 2; a move keeps what the click held, a release lets go.
+    // Ctrl is 4 and left Shift 2; a click lets its button go on the next read, and that and a
+    // move keep the shift keys it held; a release lets go of them.
     const std::vector<std::pair<unsigned, unsigned>> esperados = {
-        {0x0301, 4}, {0, 4}, {2, 2}, {1, 6}, {0, 0}, {0xFE00, 0}, {0x0100, 0},
+        {0x0301, 4}, {0, 4}, {0, 4}, {2, 2}, {0, 2}, {1, 6}, {0, 0}, {0xFE00, 0}, {0x0100, 0},
     };
     EXPECT_EQ(vistos, esperados);
 }

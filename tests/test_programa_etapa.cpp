@@ -35,11 +35,11 @@ struct salida {
 };
 
 // Runs etapa with `args` (already quoted where needed).
-salida etapa(const std::string& args, const fs::path& carpeta) {
+salida etapa(const std::string& args, const fs::path& carpeta,
+             const std::string& programa = "'" QUORREL_ETAPA_BIN "'") {
     const fs::path err = carpeta / "errores.txt";
     // A run that blocks (on a FIFO, say) fails the test with status 124 instead of hanging it.
-    const std::string orden =
-        "timeout 120 '" QUORREL_ETAPA_BIN "' " + args + " 2>'" + err.string() + "'";
+    const std::string orden = "timeout 120 " + programa + " " + args + " 2>'" + err.string() + "'";
     salida s;
     std::FILE* p = ::popen(orden.c_str(), "r");
     if (p == nullptr) return s;
@@ -663,12 +663,13 @@ TEST_F(ProgramaEtapa, HostileInputsAndOutputsAreOneLineStatusOneAndNothingWritte
     if (!raiz) GTEST_SKIP() << "the rows with device nodes need root";
 }
 
-// Where `make install` puts the template folder of pictures.
-constexpr const char* PLANTILLA = QUORREL_PREFIX "/share/quorrel-editor/etapas";
-
-// The template is the last resort for pictures; a run that finds none there either names them.
+// The template beside the program is the last resort for pictures; a run of a copy of the tool
+// with no template beside it, on a stage whose folder has none either, names those it needs.
 TEST_F(ProgramaEtapa, AStageWithoutPicturesAnywhereNamesThePicture) {
-    if (fs::exists(PLANTILLA)) GTEST_SKIP() << "the template is installed here";
+    const fs::path solo = dir().parent_path() / (dir().filename().string() + "_solo");
+    fs::create_directories(solo / "bin");
+    fs::copy_file(QUORREL_ETAPA_BIN, solo / "bin/etapa");
+    const std::string sola = q(solo / "bin/etapa");
     codigos c(260, 0);
     c[0] = 1;
     c[1] = 19;
@@ -679,17 +680,22 @@ TEST_F(ProgramaEtapa, AStageWithoutPicturesAnywhereNamesThePicture) {
         const std::string args = std::string(orden) == "png"
                                      ? "png " + q(dir() / "ETAPA1.DAT") + " " + q(dir() / "o.png")
                                      : "hoja " + q(dir() / "o.png") + " " + q(dir() / "ETAPA1.DAT");
-        const salida s = etapa(args, dir());
+        const salida s = etapa(args, dir(), sola);
         EXPECT_EQ(s.estado, 1);
         EXPECT_EQ(s.errores,
-                  std::string(PLANTILLA) + "/hojas.icc: no such picture " + "(needed by " +
+                  (dir() / "hojas.icc").string() + ": no such picture " + "(needed by " +
                       (dir() / "ETAPA1.DAT").string() + "; give a folder of pictures with -d)\n" +
-                      PLANTILLA + "/agua1.icc: no such picture (needed by " +
+                      (dir() / "agua1.icc").string() + ": no such picture (needed by " +
                       (dir() / "ETAPA1.DAT").string() + "; give a folder of pictures with -d)\n");
         EXPECT_FALSE(fs::exists(dir() / "o.png"));
+        // The tool in the build has the build's template beside it, and draws the stage.
+        EXPECT_EQ(etapa(args, dir()).estado, 0) << orden;
+        fs::remove(dir() / "o.png");
     }
     // A stage of empty cells needs no picture.
-    EXPECT_EQ(etapa("png " + q(dir() / "vacia.dat") + " " + q(dir() / "o.png"), dir()).estado, 0);
+    EXPECT_EQ(etapa("png " + q(dir() / "vacia.dat") + " " + q(dir() / "o.png"), dir(), sola).estado,
+              0);
+    fs::remove_all(solo);
 }
 
 // The PNG header's size, read from the file's first bytes: the sheet is too big to read whole.

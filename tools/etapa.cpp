@@ -87,6 +87,7 @@ struct fuente_dibujos {
     etapas::dibujos d;
     std::string carpeta;   // where they were looked for last
     bool exigidos = false; // every picture a stage uses must be there
+    bool sin_d = false;    // no -d given: a missing picture's line says how to give them
 };
 
 struct origen_dibujos {
@@ -117,8 +118,9 @@ const fuente_dibujos& dibujos_para(origen_dibujos& o, const std::string& ruta_et
     f.carpeta = carpeta;
     if (etapas::carga_dibujos(carpeta, f.d) > 0) return f;
     f.exigidos = true;
+    f.sin_d = o.dada.empty();
     // The template folder beside the program (or the build's), when there is one.
-    if (o.dada.empty() && !maquina::carpeta_plantilla().empty()) {
+    if (f.sin_d && !maquina::carpeta_plantilla().empty()) {
         f.carpeta = maquina::carpeta_plantilla();
         etapas::carga_dibujos(f.carpeta, f.d);
     }
@@ -145,9 +147,7 @@ void revisa_dibujos(const fuente_dibujos& f, const etapa& e, const std::string& 
             const std::string archivo = f.carpeta + "/" + etapas::nombre_dibujo(celda);
             if (faltan.insert(archivo).second)
                 problemas.push_back(archivo + ": no such picture (needed by " + ruta_etapa +
-                                    (f.carpeta == maquina::carpeta_plantilla()
-                                         ? "; give a folder of pictures with -d)"
-                                         : ")"));
+                                    (f.sin_d ? "; give a folder of pictures with -d)" : ")"));
         }
 }
 
