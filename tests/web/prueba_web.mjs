@@ -443,9 +443,9 @@ test('the page', async (t) => {
     await page.waitForTimeout(400);
     mismas(rejilla(await lienzo(page)), antes, 'a refused drop changes nothing');
     assert.equal(await lee_en_c(page, 'ETAPA3.DAT'), null);
-    // Taken: on drive C:, and open as the headless machine opens the same file dropped.
+    // Taken: on drive C:, and open as the headless machine opens the same file dropped (the
+    // page's line may then tell of the painting it replaced, kept as a rescue copy).
     await suelta('etapa4.dat', etapa);
-    await page.waitForFunction(() => document.getElementById('aviso').textContent.includes('Subidas a C: ETAPA4.DAT'));
     await page.waitForFunction(() => document.title.includes('ETAPA4.DAT'));
     await page.waitForTimeout(400);
     assert.equal(await page.title(), 'Quorrel Editor 1.0 - C:\\ETAPA4.DAT (/c/ETAPA4.DAT)');
