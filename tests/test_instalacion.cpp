@@ -44,7 +44,7 @@ class Instalacion : public ::testing::Test {
   protected:
     const ayuda::carpeta_temporal temporal_{"quorrel_instalacion"};
     const fs::path& carpeta = temporal_.ruta();
-    const fs::path prefijo = carpeta / "prefijo";
+    fs::path prefijo = carpeta / "prefijo"; // a test may install elsewhere
     const fs::path lista = carpeta / "instalado.txt";
 
     // Installs as `make install` does, keeping its list (the files, then the folders made).

@@ -47,13 +47,9 @@ std::string lee_bytes(const fs::path& p) {
 class Quoredit : public ::testing::Test {
   protected:
     void SetUp() override {
-        char plantilla[] = "/tmp/quorrel_quoredit_XXXXXX";
-        ASSERT_NE(mkdtemp(plantilla), nullptr);
-        carpeta = plantilla;
         fs::create_directories(carpeta / "casa");
         std::ofstream(carpeta / "guion") << "key esc\nkey enter\n";
     }
-    void TearDown() override { fs::remove_all(carpeta); }
 
     // The editor run headless on `guion` from `carpeta`, with HOME in it and no QUORREL_C but
     // what `ajustes` puts.
@@ -66,7 +62,8 @@ class Quoredit : public ::testing::Test {
             carpeta);
     }
 
-    fs::path carpeta;
+    const ayuda::carpeta_temporal temporal_{"quorrel_quoredit"};
+    const fs::path& carpeta = temporal_.ruta();
 };
 
 // A stage of leaves in its top left cell.
