@@ -17,7 +17,7 @@ std::uint64_t tramo(std::uint64_t t) {
 
 // Sleeps until the stretch under way ends: a busy wait on the port sleeps here. Input that
 // arrives meanwhile is collected, so a queued event cannot turn the sleep into a spin.
-void espera_fin_del_tramo(maquina::estado& e) {
+void espera_fin_del_tramo(maquina::estado& e) { // behaviour: retrazo-duerme
     const std::uint64_t t = e.b->reloj();
     const std::uint64_t cuadro = t - t % maquina::MICROS_FOTOGRAMA;
     const std::uint64_t cambio =

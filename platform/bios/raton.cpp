@@ -28,7 +28,7 @@ void raton(dos::REGS& r) {
     case 3: {
         maquina::lee_entrada(maquina::lectura::raton);
         r.bx = static_cast<std::uint16_t>((e.in.botones | e.in.pulsados) & 7);
-        e.in.pulsados = 0;
+        e.in.pulsados = 0;    // behaviour: clic-no-guardado
         if (e.rueda_activa) { // behaviour: piezas-atras
             // One signed byte: steps beyond it wait for the next read.
             const int pasos = e.in.rueda < -128 ? -128 : e.in.rueda > 127 ? 127 : e.in.rueda;

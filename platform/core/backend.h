@@ -24,8 +24,8 @@ struct entrada {
     unsigned pulsados = 0;   // pressed since the last mouse read (so a quick click is seen)
     int rueda = 0;           // wheel steps since the last mouse read, away from the user positive
     unsigned mayusculas = 0; // shift keys held, as the BIOS keeps them (dos::mayusculas)
-    std::deque<unsigned char>
-        teclas; // DOS key codes waiting, extended keys as 0 then the scan code
+    // DOS key codes waiting, extended keys as 0 then the scan code.
+    std::deque<unsigned char> teclas;
     // The host path of the file last dropped on the screen, until the program takes it; a
     // backend without drops leaves it empty.
     std::string soltado;

@@ -26,7 +26,7 @@ void imagen_actual(std::vector<std::uint32_t>& rgb, int& ancho, int& alto) {
         rgb[i] = colores[numeros[i] & 15];
 }
 
-void interno::presenta_ahora(estado& e) {
+void interno::presenta_ahora(estado& e) { // behaviour: repinta-ventana
     e.cambiado = false;
     e.presentado = true;
     e.ultima_presentacion = e.b->reloj();

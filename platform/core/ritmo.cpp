@@ -18,7 +18,7 @@ void duerme(estado& e, std::uint64_t microsegundos) {
 
 // Anything but a mouse read: a press that came in during the keyboard poll just before is
 // still kept, one from any earlier read is dropped.
-void sin_leer_raton(estado& e) {
+void sin_leer_raton(estado& e) { // behaviour: clic-no-guardado
     if (e.sin_raton > 0) e.in.pulsados = 0;
     ++e.sin_raton;
 }

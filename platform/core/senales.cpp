@@ -23,7 +23,7 @@ void anota_senal(int senal) {
 // job) stays ignored, as whoever started it asked.
 // A write past a file-size limit fails with EFBIG instead of killing the program, so a save
 // reports a full disk and a dump takes another place.
-void interno::instala_senales() {
+void interno::instala_senales() { // behaviour: senales
     struct sigaction accion {};
     accion.sa_handler = anota_senal;
     sigemptyset(&accion.sa_mask);
@@ -34,10 +34,10 @@ void interno::instala_senales() {
         if (sigaction(senal, nullptr, &heredada) == 0 && heredada.sa_handler == SIG_IGN) continue;
         sigaction(senal, &accion, nullptr);
     }
-    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN); // behaviour: limite-archivo
 }
 
-void sale_si_hay_senal() {
+void sale_si_hay_senal() { // behaviour: senales
     if (senal_pendiente != 0) salida::termina(salida::SENAL + senal_pendiente);
 }
 

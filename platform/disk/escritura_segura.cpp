@@ -27,7 +27,7 @@ escritura por_errno(int e) {
     switch (e) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
+    case EFBIG: // behaviour: limite-archivo
         return escritura::sin_espacio;
     case EACCES:
     case EPERM:
@@ -77,7 +77,7 @@ bool de_proceso_acabado(const char* nombre) {
 // A save killed before its rename leaves its temporary file; the next save in that folder
 // removes those of ended processes of this host at once, and any older than a minute (a
 // younger one of another host may be its save under way).
-void borra_sobrantes(const std::string& carpeta) {
+void borra_sobrantes(const std::string& carpeta) { // behaviour: temporales
     DIR* d = ::opendir(carpeta.c_str());
     if (d == nullptr) return;
     const time_t limite = ::time(nullptr) - SEGUNDOS_SOBRANTE;
@@ -95,6 +95,7 @@ void borra_sobrantes(const std::string& carpeta) {
 // The new contents in a file of the folder, written and flushed, under a dot-name that the
 // searches never list. Where the file system allows, the file is made without a name and
 // linked in only once it is whole, so a kill while writing leaves nothing at all.
+// behaviour: temporales
 escritura escribe_temporal(const std::string& carpeta, mode_t modo, const unsigned char* datos,
                            std::size_t largo, alcance hasta, std::string& temporal) {
     const int sin_nombre = ::open(carpeta.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, modo);

@@ -60,7 +60,7 @@ bool nombre_dos(const std::string& parte, std::string& dos) {
     return true;
 }
 
-bool dos_de_host(const std::string& host, std::string& dos) {
+bool dos_de_host(const std::string& host, std::string& dos) { // behaviour: nombres-host
     // "name." would read back as "NAME", another file's name: such host names do not fit.
     if (host.empty() || host.front() == '.' || host.back() == '.') return false;
     std::string cp437;
@@ -92,7 +92,7 @@ std::string host_de_dos(const std::string& dos) {
     return host;
 }
 
-analisis analiza_ruta(const char* texto, ruta_dos& ruta) {
+analisis analiza_ruta(const char* texto, ruta_dos& ruta) { // behaviour: rutas-dentro
     ruta = ruta_dos{};
     if (texto == nullptr || *texto == '\0') return analisis::invalida;
     std::string_view s(texto);
@@ -124,6 +124,7 @@ analisis analiza_ruta(const char* texto, ruta_dos& ruta) {
         if (parte.empty()) return analisis::invalida; // two separators in a row
         if (parte == "." || parte == "..") {
             if (parte == "..") {
+                // behaviour: rutas-dentro
                 if (ruta.partes.empty()) return analisis::invalida; // DOS refuses ".." at a root
                 ruta.partes.pop_back();
             }

@@ -199,7 +199,7 @@ bool lee_ajustes(std::string& error) {
     } else if (const char* ruta = std::getenv("QUORREL_SCRIPT"); ruta && *ruta) {
         // A folder or a device would read as an empty script, which is not what was meant.
         struct stat datos;
-        if (stat(ruta, &datos) == 0 && !S_ISREG(datos.st_mode)) {
+        if (stat(ruta, &datos) == 0 && !S_ISREG(datos.st_mode)) { // behaviour: guion-archivo
             error = std::string("QUORREL_SCRIPT: '") + ruta + "' is not a regular file";
             return false;
         }

@@ -42,7 +42,7 @@ SDL_Window* ventana = nullptr;
 // own. That error alone is let pass; every other gets Xlib's default answer. Set before SDL
 // starts, so SDL's own handler passes errors on to it and SDL puts it back when it quits.
 XErrorHandler manejador_de_xlib = nullptr;
-int manejador_x(Display* d, XErrorEvent* e) {
+int manejador_x(Display* d, XErrorEvent* e) { // behaviour: cierre-ventana
     if (e->error_code == BadWindow && e->request_code == X_SendEvent) return 0;
     return manejador_de_xlib(d, e);
 }
@@ -77,7 +77,7 @@ int escala_pedida() {
 // input), and the program would run unseen for ever: those are used only when SDL_VIDEODRIVER
 // names them. Wayland is left out when nothing tells where its server is, since libwayland
 // would only print why it cannot connect.
-std::string drivers_que_muestran() {
+std::string drivers_que_muestran() { // behaviour: ventana-visible
     const bool hay_wayland =
         std::getenv("WAYLAND_DISPLAY") != nullptr || std::getenv("XDG_RUNTIME_DIR") != nullptr;
     std::string lista;
@@ -100,7 +100,7 @@ std::uint64_t reloj() {
 }
 
 // The window's size in pixels, as it is now.
-void tamano_ventana(int& w, int& h) {
+void tamano_ventana(int& w, int& h) { // behaviour: tamano-real
     if (ancho_x > 0 && alto_x > 0) {
         w = ancho_x;
         h = alto_x;
@@ -148,7 +148,7 @@ void muestra(const fotograma& f) {
 }
 
 // Draws the whole window again from the last frame (black before the first).
-void muestra_todo() {
+void muestra_todo() { // behaviour: repinta-ventana
     repinta = true;
     if (hay_fotograma) {
         muestra(ultimo);
@@ -185,7 +185,7 @@ bool abre(std::string& error) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // SDL drops a click that comes within moments of the window taking the focus; DOS had no
     // focus to take, so every click counts.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1"); // behaviour: clic-foco
     const char* pedido = std::getenv("SDL_VIDEODRIVER");
     if (pedido == nullptr || *pedido == '\0') {
         const std::string lista = drivers_que_muestran();
@@ -207,7 +207,7 @@ bool abre(std::string& error) {
         SDL_GetDisplayUsableBounds(0, &util) == 0 ? escala_que_cabe(util.w, util.h) : 1;
     if (escala == 0) {
         escala = cabe;
-    } else if (escala > cabe) {
+    } else if (escala > cabe) { // behaviour: escala-cabe
         std::fprintf(stderr,
                      "QUORREL_SCALE=%d does not fit the desktop (%d x %d usable): the window takes "
                      "scale %d\n",
@@ -222,7 +222,7 @@ bool abre(std::string& error) {
         return false;
     }
     // Smaller, the picture would lose rows and its text would break.
-    SDL_SetWindowMinimumSize(ventana, ANCHO, ALTO);
+    SDL_SetWindowMinimumSize(ventana, ANCHO, ALTO); // behaviour: ventana-minima
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(ventana, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
@@ -288,7 +288,7 @@ bool recoge(lectura, entrada& e) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev) != 0) {
         switch (ev.type) {
-        case SDL_QUIT:
+        case SDL_QUIT: // behaviour: cierre-ventana
             salida::termina(salida::PUERTA);
         case SDL_MOUSEMOTION:
             mueve_puntero(ev.motion.x, ev.motion.y, e);
@@ -353,7 +353,7 @@ bool recoge(lectura, entrada& e) {
         }
         case SDL_WINDOWEVENT:
             switch (ev.window.event) {
-            case SDL_WINDOWEVENT_CLOSE:
+            case SDL_WINDOWEVENT_CLOSE: // behaviour: cierre-ventana
                 salida::termina(salida::PUERTA);
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 // The button-up may go to another window: no button stays held for ever.

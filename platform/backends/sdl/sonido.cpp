@@ -67,7 +67,7 @@ void abre_dispositivo() {
         }
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    std::fprintf(stderr, "no sound device: the speaker is silent\n");
+    std::fprintf(stderr, "no sound device: the speaker is silent\n"); // behaviour: sin-sonido
 }
 
 } // namespace
@@ -89,7 +89,7 @@ void pon_tono(unsigned hercios) {
     hercios_ahora.store(hercios, std::memory_order_relaxed);
     if (hercios != 0 && !pedido) {
         pedido = true;
-        abridor = std::thread(abre_dispositivo);
+        abridor = std::thread(abre_dispositivo); // behaviour: sin-sonido
     }
 }
 

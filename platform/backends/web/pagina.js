@@ -149,7 +149,7 @@ function quorrel_despierta() {
 
 // -------- drive C: in the browser's storage
 
-function quorrel_sin_almacen() {
+function quorrel_sin_almacen() { // behaviour: pagina-almacen
   quorrel.guarda = false;
   var linea = quorrel_elemento('almacen');
   linea.textContent = 'El navegador no deja guardar: las etapas no se conservarán al cerrar la página.';

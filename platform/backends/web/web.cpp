@@ -184,7 +184,7 @@ void dibuja_flecha() {
 bool abre(std::string&) {
     // Emscripten's file system starts with every permission masked off, so new files would
     // come back after a reload readable and writable by no one: a usual Unix mask instead.
-    ::umask(022);
+    ::umask(022); // behaviour: pagina-permisos
     llegado = llegada{};
     alto_pagina = 0;
     emscripten_set_mousemove_callback(LIENZO, nullptr, EM_FALSE, al_mover);
@@ -281,7 +281,7 @@ void presenta(const fotograma& f) {
 
 } // namespace
 
-const backend& backend_web() {
+const backend& backend_web() { // behaviour: pagina-tiempo-real
     static const backend b{"web",  nullptr,      false,      abre,     cierra,      recoge,
                            espera, reloj_pagina, hora_local, presenta, pagina_tono, pagina_titulo};
     return b;
