@@ -63,6 +63,12 @@ int unlink(const char* ruta); // 0 when the file was deleted
 constexpr int LARGO_COMPLETA = 80;
 bool ruta_completa(const char* ruta, char (&completa)[LARGO_COMPLETA], std::string& host);
 
+// Another part of the machine has changed a host folder behind these calls (the page puts
+// uploaded stages on drive C: itself): the listing kept for lookups is read again. A change
+// in the same tick of the folder's clock as the machine's own last one leaves its stamps as
+// they were, so the stamps alone cannot tell.
+void olvida_listado();
+
 // The first `largo` bytes of the file a DOS path names (fewer when it is shorter), as a read
 // of a stream opened "rb" gives them; -1 when it cannot be opened. A file asked for again while
 // its stamps are as they were, and read well after its last change, comes from memory.

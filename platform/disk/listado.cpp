@@ -157,3 +157,7 @@ std::vector<entrada_host> lista_carpeta(const std::string& carpeta_host) {
 }
 
 } // namespace dos::interno
+
+void dos::olvida_listado() {
+    interno::guardado.carpeta.clear();
+}

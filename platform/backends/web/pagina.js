@@ -376,6 +376,7 @@ function quorrel_sube(archivos) {
     });
   });
   return Promise.all(pendientes).then(function () {
+    if (hechos.length) Module._quorrel_subidas(); // the program lists drive C: afresh
     quorrel_sincroniza();
     var texto = [];
     if (hechos.length) texto.push('Subidas a C: ' + hechos.join(', ') + '.');

@@ -5,6 +5,7 @@
 #include "platform/core/maquina.h"
 #include "platform/bios/dos.h"
 #include "platform/bios/teclas.h"
+#include "platform/disk/disco.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -293,6 +294,12 @@ const backend& backend_web() { // behaviour: pagina-tiempo-real
 // program ends at its next input read, through exit, so the rescue copy is written first.
 extern "C" EMSCRIPTEN_KEEPALIVE void quorrel_deja_pagina() {
     std::raise(SIGTERM);
+}
+
+// The page has put uploaded stages on drive C: (pagina.js, quorrel_sube), which the machine's
+// own calls did not see.
+extern "C" EMSCRIPTEN_KEEPALIVE void quorrel_subidas() {
+    dos::olvida_listado(); // behaviour: pagina-subidas
 }
 
 // The page has put a dropped stage on drive C: (pagina.js, quorrel_suelta).
