@@ -220,10 +220,18 @@ function quorrel_iguales(a, b) {
   return true;
 }
 
+// `datos` at `ruta` (read-only there or not), 0644 as the machine's own new files are.
 function quorrel_pon_en_c(ruta, datos) {
   if (FS.analyzePath(ruta).exists) FS.chmod(ruta, 420);
   FS.writeFile(ruta, datos);
-  FS.chmod(ruta, 420); // 0644, as the machine's own new files
+  FS.chmod(ruta, 420);
+  ++quorrel.puestos;
+}
+
+// A file the drive lacks, made 0644 at once; `datos`, the caller's own copy, becomes its
+// contents without being copied again.
+function quorrel_pon_nuevo_en_c(ruta, datos) {
+  FS.writeFile(ruta, datos, { mode: 420, canOwn: true });
   ++quorrel.puestos;
 }
 
@@ -243,7 +251,7 @@ function quorrel_siembra() {
     var datos = FS.readFile(SEMILLA + '/' + nombre);
     var hay = en_c[nombre.toUpperCase()] || [];
     if (hay.length === 0) {
-      quorrel_pon_en_c(UNIDAD_C + '/' + nombre, datos);
+      quorrel_pon_nuevo_en_c(UNIDAD_C + '/' + nombre, datos);
       return;
     }
     if (NOMBRE_ETAPA.test(nombre)) return;
@@ -313,15 +321,29 @@ function quorrel_prepara_unidad() {
     listo();
     return;
   }
-  FS.syncfs(true, function (error) {
-    if (error) {
-      // An in-memory drive instead: the editor works, nothing is kept.
-      FS.unmount(UNIDAD_C);
-      quorrel_sin_almacen();
-    }
-    listo();
+  quorrel_arranque.almacen.then(function (db) {
+    if (db && db.version === IDBFS.DB_VERSION) IDBFS.dbs[UNIDAD_C] = db;
+    FS.syncfs(true, function (error) {
+      if (error) {
+        // An in-memory drive instead: the editor works, nothing is kept.
+        FS.unmount(UNIDAD_C);
+        quorrel_sin_almacen();
+      }
+      listo();
+    });
   });
 }
+
+// The code the page's head began to compile, made an instance of with the runtime's imports.
+Module.instantiateWasm = function (importaciones, recibe) {
+  quorrel_arranque.codigo
+    .then(function (codigo) { return WebAssembly.instantiate(codigo, importaciones); })
+    .then(function (instancia) { recibe(instancia); }, function (e) {
+      err('failed to asynchronously prepare wasm: ' + e);
+      abort(e);
+    });
+  return {}; // its exports come through `recibe`
+};
 
 // -------- the stage buttons
 
@@ -512,8 +534,8 @@ window.addEventListener('beforeunload', function (e) {
 quorrel_prepara_pagina();
 
 Module.printErr = quorrel_error_del_programa;
-// The storage is opened and read while the program's code is still loading (preInit comes as
-// soon as the runtime's own script has run). The seed arrives with the page's data file, which
+// The storage, opened from the page's head, is read while the program's code is still being
+// compiled (preInit comes as soon as the runtime's own script has run). The seed arrives with the page's data file, which
 // may come after the storage has been read: both are in once the runtime starts. What the seed
 // put on the drive is written back to the storage once the first frame is out; a rescue copy
 // at once.
