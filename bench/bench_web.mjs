@@ -1,11 +1,13 @@
 // The page's load: time from navigation to the first frame in the canvas, and the bytes the
 // page loads, against a baseline page that only puts one 640 x 480 picture in a canvas, served
-// and measured the same way, the two loaded in turn. Then what a frame costs at the canvas while the pointer moves
+// and measured the same way, and against that page when it first opens and reads a store of the
+// browser's storage as the editor's page does (what no page that shows what it keeps there can
+// do without), the three loaded in turn. Then what a frame costs at the canvas while the pointer moves
 // (only the arrow's old and new places are sent) against putting the whole screen each time,
 // in the same page. Run by hand after `make web` and `cd tests/web && npm ci`:
 //   node bench/bench_web.mjs [PAGE_FOLDER] [RUNS]
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from '../tests/web/node_modules/playwright-core/index.mjs';
@@ -13,14 +15,29 @@ import { sirve } from '../tests/web/sirve.mjs';
 
 const [pagina = 'build-web', vueltas = '7'] = process.argv.slice(2);
 
-const BASE = `<!doctype html><html><head><meta charset="utf-8"><link rel="icon" href="data:,"></head><body>
-<canvas id="pantalla" width="640" height="480"></canvas><script>
-var quorrel = {};
-var c = document.getElementById('pantalla'), d = new ImageData(640, 480);
+const PINTA = `var c = document.getElementById('pantalla'), d = new ImageData(640, 480);
 for (var i = 3; i < d.data.length; i += 4) d.data[i] = 255;
 c.getContext('2d').putImageData(d, 0, 0);
-quorrel.primer_fotograma = performance.now();
+quorrel.primer_fotograma = performance.now();`;
+const pagina_base = (guion) => `<!doctype html><html><head><meta charset="utf-8"><link rel="icon" href="data:,"></head><body>
+<canvas id="pantalla" width="640" height="480"></canvas><script>
+var quorrel = {};
+${guion}
 </script></body></html>`;
+const BASE = pagina_base(PINTA);
+// The store made and read as the page's head and the runtime's IDBFS do: its one object store
+// and index made on the first opening, then the index's keys read in a transaction.
+const BASE_ALMACEN = pagina_base(`var abierta = indexedDB.open('/c', 21);
+abierta.onupgradeneeded = function () {
+  abierta.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+};
+abierta.onsuccess = function () {
+  var indice = abierta.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').index('timestamp');
+  indice.openKeyCursor().onsuccess = function (e) {
+    if (e.target.result) return e.target.result.continue();
+    ${PINTA}
+  };
+};`);
 
 // One cold load of each page in turn, `vueltas` times, so that both meet the machine's busy and
 // quiet moments alike; for each its median, its fastest load and the bytes it loaded.
@@ -81,8 +98,12 @@ async function mide_fotogramas(navegador, url, veces) {
 }
 
 const base = mkdtempSync(join(tmpdir(), 'quorrel-bench-web-'));
-writeFileSync(join(base, 'index.html'), BASE);
-const servidor_pagina = await sirve(pagina, 0), servidor_base = await sirve(base, 0);
+mkdirSync(join(base, 'lienzo'));
+mkdirSync(join(base, 'almacen'));
+writeFileSync(join(base, 'lienzo', 'index.html'), BASE);
+writeFileSync(join(base, 'almacen', 'index.html'), BASE_ALMACEN);
+const servidor_pagina = await sirve(pagina, 0), servidor_base = await sirve(join(base, 'lienzo'), 0);
+const servidor_almacen = await sirve(join(base, 'almacen'), 0);
 const navegador = await chromium.launch({
   executablePath: process.env.QUORREL_CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim(),
   chromiumSandbox: process.getuid?.() !== 0,
@@ -90,11 +111,14 @@ const navegador = await chromium.launch({
          '--disable-component-update', '--disable-sync'],
 });
 try {
-  const [b, e] = await mide(navegador, [`http://127.0.0.1:${servidor_base.address().port}/`,
-                                         `http://127.0.0.1:${servidor_pagina.address().port}/`]);
+  const [b, a, e] = await mide(navegador, [`http://127.0.0.1:${servidor_base.address().port}/`,
+                                            `http://127.0.0.1:${servidor_almacen.address().port}/`,
+                                            `http://127.0.0.1:${servidor_pagina.address().port}/`]);
   const total = (m) => m.bytes.reduce((s, [, n]) => s + n, 0);
   console.log(`load to first frame, median of ${vueltas} cold loads of each in turn (fastest):`);
   console.log(`  baseline canvas page  ${b.mediana.toFixed(1)} ms (${b.minimo.toFixed(1)})`);
+  console.log(`  the same, storage read first  ${a.mediana.toFixed(1)} ms (${a.minimo.toFixed(1)})  ` +
+              `ratio ${(a.mediana / b.mediana).toFixed(1)}`);
   console.log(`  the editor's page     ${e.mediana.toFixed(1)} ms (${e.minimo.toFixed(1)})  ` +
               `ratio ${(e.mediana / b.mediana).toFixed(1)}`);
   console.log('what the page loads:');
@@ -110,5 +134,6 @@ try {
   await navegador.close();
   servidor_pagina.close();
   servidor_base.close();
+  servidor_almacen.close();
   rmSync(base, { recursive: true, force: true });
 }

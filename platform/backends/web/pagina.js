@@ -228,10 +228,15 @@ function quorrel_pon_en_c(ruta, datos) {
   ++quorrel.puestos;
 }
 
-// A file the drive lacks, made 0644 at once; `datos`, the caller's own copy, becomes its
-// contents without being copied again.
-function quorrel_pon_nuevo_en_c(ruta, datos) {
-  FS.writeFile(ruta, datos, { mode: 420, canOwn: true });
+// A file drive C: lacks, made straight in its folder (`carpeta`, the mount's root node) as
+// the file system makes a new file, with the mode of the machine's own new files (0644) and a
+// copy of `datos`: the file system's path walks and checks cost more than the copy, for a name
+// known to be free. The in-memory file system keeps a file's bytes in `contents`, `usedBytes`
+// of them in use.
+function quorrel_pon_nuevo_en_c(carpeta, nombre, datos) {
+  var archivo = carpeta.node_ops.mknod(carpeta, nombre, 32768 | 420, 0);
+  archivo.contents = datos.slice();
+  archivo.usedBytes = datos.length;
   ++quorrel.puestos;
 }
 
@@ -246,12 +251,14 @@ function quorrel_siembra() {
     var mayusculas = n.toUpperCase();
     (en_c[mayusculas] = en_c[mayusculas] || []).push(n);
   });
+  var semilla = FS.lookupPath(SEMILLA).node, carpeta = FS.lookupPath(UNIDAD_C).node;
   FS.readdir(SEMILLA).forEach(function (nombre) {
     if (nombre.charAt(0) === '.') return; // dot-names are no DOS files
-    var datos = FS.readFile(SEMILLA + '/' + nombre);
+    var sembrado = FS.lookupNode(semilla, nombre);
+    var datos = sembrado.contents.subarray(0, sembrado.usedBytes); // in the page's data file
     var hay = en_c[nombre.toUpperCase()] || [];
     if (hay.length === 0) {
-      quorrel_pon_nuevo_en_c(UNIDAD_C + '/' + nombre, datos);
+      quorrel_pon_nuevo_en_c(carpeta, nombre, datos);
       return;
     }
     if (NOMBRE_ETAPA.test(nombre)) return;
@@ -535,10 +542,10 @@ quorrel_prepara_pagina();
 
 Module.printErr = quorrel_error_del_programa;
 // The storage, opened from the page's head, is read while the program's code is still being
-// compiled (preInit comes as soon as the runtime's own script has run). The seed arrives with the page's data file, which
-// may come after the storage has been read: both are in once the runtime starts. What the seed
-// put on the drive is written back to the storage once the first frame is out; a rescue copy
-// at once.
+// compiled (preInit comes as soon as the runtime's own script has run). The seed arrives with
+// the page's data file, which may come after the storage has been read: both are in once the
+// runtime starts. What the seed put on the drive is written back to the storage once the first
+// frame is out; a rescue copy at once.
 Module.preInit = [quorrel_prepara_unidad];
 Module.onRuntimeInitialized = function () {
   var repuestos = quorrel_siembra();
