@@ -1,5 +1,6 @@
 // The rescue copy ETAPA_.RES. Every way out of the program passes here: the end of the main
-// loop, and exit (Esc in a box, a popup or a region wait, the window closed, a signal).
+// loop, and exit (Esc in a box, a popup or a region wait, the window closed, a signal); and
+// the machine's keeping of what is unsaved, the program going on (the page hidden).
 #include "editor/rescate.h"
 
 #include "editor/cambios.h"
@@ -41,6 +42,14 @@ bool escribe_copia(const char* ruta, const etapa& e) {
     return false;
 }
 
+// The grid to the copy, when it differs from what was last saved, opened or started new.
+void copia_rejilla() {
+    if (ruta_rescate[0] == '\0' || !hay_cambios()) return; // behaviour: rescate
+    etapa e{};
+    etapa_de_rejilla(e);
+    escribe_copia(ruta_rescate, e);
+}
+
 } // namespace
 
 void prepara_rescate() {
@@ -52,14 +61,17 @@ void prepara_rescate() {
     escrito = false;
     static bool registrado = false;
     if (!registrado) registrado = salida::al_salir(al_salir); // behaviour: rescate
+    salida::al_conservar(conserva_rescate);                   // behaviour: pagina-oculta
 }
 
 void escribe_rescate() {
-    if (escrito || ruta_rescate[0] == '\0' || !hay_cambios()) return; // behaviour: rescate
+    if (escrito) return;
     escrito = true;
-    etapa e{};
-    etapa_de_rejilla(e);
-    escribe_copia(ruta_rescate, e);
+    copia_rejilla();
+}
+
+void conserva_rescate() {
+    if (!escrito) copia_rejilla();
 }
 
 void rescata_reemplazada(const etapa& e) {

@@ -2,11 +2,15 @@
 // start folder of drive C:, a stage file the open dialog lists like any other.
 #pragma once
 
-// At start: notes the start folder, and has every way out (exit included) write the copy.
+// At start: notes the start folder, has every way out (exit included) write the copy, and
+// the machine's keeping of what is unsaved (salida::conserva) write it too.
 void prepara_rescate();
-// Writes the copy once, if the grid differs from what was last saved, opened or started new;
-// says on standard error where it went, or that it could not be written.
+// On the way out: writes the copy once, if the grid differs from what was last saved, opened
+// or started new; says on standard error where it went, or that it could not be written.
 void escribe_rescate();
+// The same copy now, the program going on (the page hidden): written as often as asked, until
+// the way out has written its own, which a copy kept before never prevents.
+void conserva_rescate();
 
 struct etapa;
 // A new or an opened stage replaces a grid that holds unsaved painting: that grid `e` is kept

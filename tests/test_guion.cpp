@@ -325,6 +325,7 @@ TEST_F(GuionMuerte, LinesThatCannotBeReadStopTheRunWithStatus2) {
         {"click 1 2 middle", "line 1: unknown button 'middle'"},
         {"press up", "line 1: unknown button 'up'"},
         {"release now", "line 1: unexpected 'now' after release"},
+        {"hide now", "line 1: unexpected 'now' after hide"},
         {"key", "line 1: key needs a key"},
         {"key 256", "line 1: unknown key '256'"},
         {"key 'ab'", "line 1: unknown key ''ab''"},

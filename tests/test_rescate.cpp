@@ -210,6 +210,54 @@ TEST_F(Rescate, TheCopyIsWrittenOnlyWhenTheGridHasChanged) {
     }
 }
 
+// The screen hidden (the script's hide, as the page's when another tab is shown) keeps the
+// unsaved painting as the rescue copy at once, and again at every hide; the program goes on,
+// and the copy kept on the way out is still written when the grid changed after it.
+TEST_F(Rescate, AHiddenScreenKeepsTheCopyNowAndTheWayOutStillKeepsItsOwn) {
+    const bytes viejo(BYTES_ETAPA, 0x11);
+    const std::string nueva = clic(NUEVO) + "type etapa2.001\nkey enter\n";
+    struct caso {
+        const char* nombre;
+        std::string guion;
+        int lineas; // lines naming the copy on standard error
+        bytes esperado;
+        bytes guardado; // what ETAPA2.001 holds afterwards, empty for no such file
+    };
+    const caso casos[] = {
+        {"nothing painted", std::string("hide\n") + SALE, 0, viejo, {}},
+        {"hidden, then saved: the copy is the one kept while hidden",
+         nueva + clic(HOJAS) + clic(celda(1)) + "hide\n" + clic(GUARDA) + SALE, 1,
+         etapa_con({{1, 1}}), etapa_con({{1, 1}})},
+        {"hidden twice, then saved: the copy is the second",
+         nueva + clic(HOJAS) + clic(celda(1)) + "hide\n" + clic(celda(2)) + "hide\n" +
+             clic(GUARDA) + SALE,
+         2, etapa_con({{1, 1}, {2, 1}}), etapa_con({{1, 1}, {2, 1}})},
+        {"hidden, then painted: the way out keeps the rest",
+         clic(HOJAS) + clic(celda(1)) + "hide\n" + clic(celda(2)) + SALE,
+         2,
+         etapa_con({{1, 1}, {2, 1}}),
+         {}},
+        {"hidden after the way out wrote its copy: nothing more",
+         clic(HOJAS) + clic(celda(1)) + "key esc\nhide\nkey enter\n",
+         1,
+         etapa_con({{1, 1}}),
+         {}},
+    };
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        escribe(rescate(), viejo);
+        const corrida r = ejecuta(c.guion);
+        EXPECT_EQ(r.estado, 0) << r.errores;
+        EXPECT_EQ(lee(rescate()), c.esperado);
+        std::string lineas;
+        for (int i = 0; i < c.lineas; ++i)
+            lineas += linea_rescate();
+        EXPECT_EQ(r.errores, lineas);
+        EXPECT_EQ(lee(c_.ruta() / "ETAPA2.001"), c.guardado);
+        fs::remove(c_.ruta() / "ETAPA2.001");
+    }
+}
+
 // Paint first, then save: the box asks for a name, and the name field keeps the painting.
 // Esc in the box, pressed by reflex, is ACEPTAR. A refused name asks again; Esc in the
 // field saves nothing, and the painting is then in the rescue copy.

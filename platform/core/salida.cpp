@@ -1,4 +1,5 @@
-// The way out: every exit goes through std::exit, whose handlers are the ones al_salir gives.
+// The way out: every exit goes through std::exit, whose handlers are the ones al_salir gives;
+// and the one keeping of what is unsaved that a backend may ask for before.
 #include "platform/core/salida.h"
 
 #include <cstdlib>
@@ -9,4 +10,18 @@ void salida::termina(int estado) {
 
 bool salida::al_salir(void (*accion)()) {
     return std::atexit(accion) == 0;
+}
+
+namespace {
+
+void (*conservar)() = nullptr;
+
+} // namespace
+
+void salida::al_conservar(void (*accion)()) {
+    conservar = accion;
+}
+
+void salida::conserva() {
+    if (conservar != nullptr) conservar();
 }

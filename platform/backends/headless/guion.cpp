@@ -164,8 +164,8 @@ bool lee_linea(const std::string& linea, comando& c, std::string& error) {
         c.rueda = static_cast<int>(v);
         return !sobra(args);
     }
-    if (palabra == "release") {
-        c.que = orden::soltar;
+    if (palabra == "release" || palabra == "hide") {
+        c.que = palabra == "release" ? orden::soltar : orden::oculta;
         return !sobra(args);
     }
     if (palabra == "key") {

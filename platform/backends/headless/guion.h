@@ -9,7 +9,7 @@
 
 namespace maquina::sin_ventana {
 
-enum class orden { mover, pulsar, soltar, clic, rueda, tecla, espera, foto, soltado };
+enum class orden { mover, pulsar, soltar, clic, rueda, tecla, espera, foto, soltado, oculta };
 
 struct comando {
     orden que;

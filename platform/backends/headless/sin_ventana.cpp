@@ -120,6 +120,9 @@ bool aplica(const comando& c, entrada& e) {
     case orden::foto:
         foto(c);
         return true;
+    case orden::oculta: // as the page's when another tab is shown: what is unsaved is kept
+        salida::conserva();
+        return true;
     }
     return false;
 }
@@ -149,7 +152,7 @@ bool recoge(lectura que, entrada& e) {
             g.visto = true;
             continue;
         }
-        if (actual->que != orden::foto) break;
+        if (actual->que != orden::foto && actual->que != orden::oculta) break;
     }
     if (!g.visto && actual) {
         // A loop that reads only the keyboard (a text field's caret) and has taken every key
