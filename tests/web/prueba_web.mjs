@@ -51,6 +51,7 @@ const con_ctrl = (p) => ({ con_ctrl: p.clic });        // a click with Ctrl held
 const rueda = (pasos) => ({ rueda: pasos });           // wheel steps, away from the user positive
 const tecla = (k) => ({ tecla: k });
 const soltar = (nombre) => ({ soltar: nombre }); // a file of drive C: dropped on the screen
+const OCULTA = { oculta: true }; // the page hidden and shown again (the script's hide)
 
 const HOJAS = clic(30, 450), METAL = clic(70, 450), QUORREL = clic(230, 450), BORRA = clic(390, 450);
 const GUARDA = clic(430, 450), ABRE = clic(470, 450), NUEVA = clic(510, 450), PUERTA = clic(550, 450);
@@ -75,6 +76,7 @@ function guion(pasos, c = '') {
     if (p.rueda) l.push(`wheel ${p.rueda}`);
     if (p.texto) l.push(`type ${p.texto}`);
     if (p.tecla) l.push(`key ${/^[a-z0-9]$/.test(p.tecla) ? `'${p.tecla}'` : p.tecla}`);
+    if (p.oculta) l.push('hide');
     l.push(`wait ${PAUSA_MS}`);
   }
   return l;
@@ -107,6 +109,15 @@ async function en_pagina(page, pasos) {
     }
     if (p.texto) await page.keyboard.type(p.texto, { delay: 30 });
     if (p.tecla) await page.keyboard.press(TECLAS_PAGINA[p.tecla] ?? p.tecla);
+    // Hidden as by another tab: the browser says so by the document's state and its event.
+    if (p.oculta)
+      await page.evaluate(() => {
+        for (const estado of ['hidden', 'visible']) {
+          Object.defineProperty(document, 'visibilityState', { value: estado, configurable: true });
+          document.dispatchEvent(new Event('visibilitychange'));
+        }
+        delete document.visibilityState;
+      });
     await page.waitForTimeout(p.tecla ? PAUSA_TECLA_MS : PAUSA_MS);
   }
   await page.waitForTimeout(400); // the last press animation, the last frame
@@ -350,10 +361,12 @@ test('the page', async (t) => {
     await page.evaluate(() => quorrel_en_calma());
   });
 
-  await t.test('after a reload the stage opens through the dialog, and saves again', async () => {
+  await t.test('after a reload the saved stage is open, opens through the dialog, and saves again', async () => {
     const antes = rejilla(await lienzo(page));
     await page.reload();
     await espera_fotograma(page);
+    assert.equal(await page.title(), 'Quorrel Editor 1.0 - C:\\ETAPA7.DAT (/c/ETAPA7.DAT)', 'reopened');
+    mismas(rejilla(await lienzo(page)), antes, 'the grid as it was saved, at once');
     assert.equal(await modo_en_c(page, 'ETAPA7.DAT'), 0o644, 'readable and writable after the reload');
     const abre = [ABRE, entrada_dialogo(2)];
     await en_pagina(page, abre);
@@ -409,6 +422,8 @@ test('the page', async (t) => {
   });
 
   await t.test('picks, draws a rectangle, steps by the wheel and fills as the headless machine does', async () => {
+    // From an empty grid: a start with no stage to reopen, as on the first visit.
+    await page.evaluate(() => localStorage.removeItem('quorrel-etapa'));
     await page.reload();
     await espera_fotograma(page);
     const AGUA = clic(190, 450);
@@ -639,16 +654,62 @@ test('the page', async (t) => {
     assert.equal(await pregunta(), true, 'painted again');
     await p.reload();
     await espera_fotograma(p);
-    // The rescue copy on drive C:, as the editor writes it when it ends over the same painting.
+    // The rescue copy on drive C:, as the editor writes it when it ends over the same painting,
+    // and open: the painting is back on the grid.
     const d = unidad();
-    en_sin_ventana(d, [...pinta, GUARDA, ...mas]);
+    const pintado = en_sin_ventana(d, [...pinta, GUARDA, ...mas]);
     assert.deepEqual(await lee_en_c(p, 'ETAPA_.RES'), Array.from(readFileSync(join(d, 'ETAPA_.RES'))));
+    assert.equal(await p.title(), 'Quorrel Editor 1.0 - C:\\ETAPA_.RES (/c/ETAPA_.RES)');
+    mismas(rejilla(await lienzo(p)), rejilla(pintado), 'the painting back after the reload');
     assert.deepEqual(await lee_en_c(p, 'ETAPA6.DAT'), Array.from(readFileSync(join(d, 'ETAPA6.DAT'))), 'the save kept');
     rmSync(d, { recursive: true, force: true });
     const aviso = await p.locator('#aviso').textContent();
-    assert.ok(aviso.includes('C:\\ETAPA6.DAT') && aviso.includes('ETAPA_.RES'), aviso);
+    assert.ok(aviso.includes('C:\\ETAPA6.DAT') && aviso.includes('Abierta C:\\ETAPA_.RES'), aviso);
     assert.equal(await p.evaluate(() => localStorage.getItem('quorrel-rescate')), null, 'said once');
     assert.equal(await pregunta(), false, 'a fresh start has nothing unsaved');
+    await otra.close();
+  });
+
+  await t.test('a hidden page keeps the unsaved painting at once, and the editor goes on', async () => {
+    const otra = await navegador.newContext({ viewport: { width: 700, height: 600 } });
+    const p = await otra.newPage();
+    p.on('pageerror', (e) => errores.push(e.stack));
+    await p.goto(url);
+    await espera_fotograma(p);
+    const guardada = () => p.evaluate(() => JSON.parse(localStorage.getItem('quorrel-rescate')));
+    // Hidden with nothing unsaved: no copy.
+    await en_pagina(p, [OCULTA]);
+    assert.equal(await guardada(), null, 'nothing to keep');
+    assert.equal(await lee_en_c(p, 'ETAPA_.RES'), null);
+    const pinta = [NUEVA, texto('ETAPA5.DAT'), tecla('enter'), HOJAS, celda(3, 3), GUARDA, celda(4, 4), OCULTA];
+    await en_pagina(p, pinta);
+    // The copy as the headless machine keeps it on the same hide, on drive C: and in the
+    // browser's storage, named after its stage; the page says where it is.
+    const d = unidad();
+    t.after(() => rmSync(d, { recursive: true, force: true }));
+    en_sin_ventana(d, pinta);
+    const copia = Array.from(readFileSync(join(d, 'ETAPA_.RES')));
+    assert.deepEqual(await lee_en_c(p, 'ETAPA_.RES'), copia);
+    assert.deepEqual(await guardada(), { etapa: 'C:\\ETAPA5.DAT', datos: copia });
+    assert.match(await p.locator('#aviso').textContent(), /pintura sin guardar está en C:\\ETAPA_\.RES/);
+    // The editor goes on as the headless one does after its hide, and saves.
+    assert.equal(await p.evaluate(() => quorrel.terminado), false);
+    assert.match(await p.title(), /^\*/);
+    const sigue = [celda(5, 4), GUARDA];
+    await en_pagina(p, sigue);
+    const d2 = unidad();
+    t.after(() => rmSync(d2, { recursive: true, force: true }));
+    const despues = en_sin_ventana(d2, [...pinta, ...sigue]);
+    mismas(await lienzo(p), despues, 'painting and saving after the hide');
+    // Saved: the kept copy is no painting to bring back, and the next load opens the stage.
+    assert.equal(await guardada(), null, 'let go once saved');
+    await p.evaluate(() => quorrel_en_calma());
+    await p.reload();
+    await espera_fotograma(p);
+    assert.equal(await p.title(), 'Quorrel Editor 1.0 - C:\\ETAPA5.DAT (/c/ETAPA5.DAT)');
+    assert.deepEqual(await lee_en_c(p, 'ETAPA5.DAT'), Array.from(readFileSync(join(d2, 'ETAPA5.DAT'))));
+    mismas(rejilla(await lienzo(p)), rejilla(despues), 'the saved stage after the reload');
+    assert.doesNotMatch(await p.locator('#aviso').textContent(), /ETAPA_\.RES/);
     await otra.close();
   });
 

@@ -1,6 +1,7 @@
 // The page around the machine (built in ahead of the program): drive C: in the browser's
 // storage, the canvas at its scale and the arrow over it, the speaker, the stage buttons, a
-// stage dropped on the canvas, and the end of the program. The machine's side of these is web.cpp.
+// stage dropped on the canvas, the stage reopened and the painting kept when the page is hidden
+// or left, and the end of the program. The machine's side of these is web.cpp.
 
 var quorrel = {
   escala: 1,
@@ -26,6 +27,7 @@ var SEMILLA = '/semilla'; // the pictures and sample stages the page carries
 var BYTES_ETAPA = 520;
 var RESCATE = UNIDAD_C + '/ETAPA_.RES'; // the program's rescue copy, in the start folder of C:
 var RESCATE_GUARDADO = 'quorrel-rescate'; // the rescue copy in the browser's own storage
+var ETAPA_GUARDADA = 'quorrel-etapa'; // there too, the host path of the stage being edited
 
 function quorrel_elemento(id) { return document.getElementById(id); }
 
@@ -431,33 +433,75 @@ function quorrel_suelta(archivos) {
 // The program's title starts with '*' while the grid differs from what was last saved.
 function quorrel_sin_guardar() { return !quorrel.terminado && document.title.charAt(0) === '*'; }
 
-// The stage named in the program's title, as DOS names it, or null.
+// The stage named in the program's title: its DOS path and its host path on drive C:; null
+// when it names none.
 function quorrel_etapa_del_titulo(titulo) {
-  var m = / - (\S+) \(/.exec(titulo);
-  return m ? m[1] : null;
+  var m = / - (\S+) \((.+)\)$/.exec(titulo);
+  return m ? { dos: m[1], ruta: m[2] } : null;
+}
+
+// The browser's own storage, which may refuse (a private window): then nothing is remembered.
+function quorrel_recuerda(clave, valor) {
+  try {
+    if (valor === null) localStorage.removeItem(clave);
+    else localStorage.setItem(clave, valor);
+  } catch (e) {}
+}
+
+// The program's title, set at every save, open, new stage and first change: the stage it
+// names is the one the next load reopens, and once nothing is unsaved a rescue copy kept by
+// the page is no longer the painting to bring back.
+// behaviour: pagina-reabre
+function quorrel_titulo(titulo) {
+  document.title = titulo;
+  var etapa = quorrel_etapa_del_titulo(titulo);
+  quorrel_recuerda(ETAPA_GUARDADA, etapa ? etapa.ruta : null);
+  if (titulo.charAt(0) !== '*') quorrel_recuerda(RESCATE_GUARDADO, null);
+}
+
+// The program has just written its rescue copy on drive C:: it goes to the browser's own
+// storage at once as well, with the stage it came from, since the drive's write to the
+// storage may not finish before the page is gone.
+function quorrel_guarda_rescate() {
+  if (!FS.analyzePath(RESCATE).exists) return;
+  var etapa = quorrel_etapa_del_titulo(document.title);
+  quorrel_recuerda(RESCATE_GUARDADO, JSON.stringify({ etapa: etapa && etapa.dos,
+                                                      datos: Array.from(FS.readFile(RESCATE)) }));
 }
 
 // The page is left with unsaved painting: the program ends as on the host's SIGTERM, writing
-// its rescue copy to drive C:, and the copy goes to the browser's own storage at once as well,
-// since the drive's write to the storage may not finish before the page is gone.
+// its rescue copy to drive C: (and so to the browser's storage, above).
 function quorrel_deja() {
   if (!quorrel_sin_guardar()) return;
-  var etapa = quorrel_etapa_del_titulo(document.title);
   Module._quorrel_deja_pagina();
   var despierta = quorrel.despierta;
   if (despierta) despierta(); // the program reads its input now, and ends
-  if (!quorrel.terminado || !FS.analyzePath(RESCATE).exists) return;
-  try {
-    localStorage.setItem(RESCATE_GUARDADO,
-                         JSON.stringify({ etapa: etapa, datos: Array.from(FS.readFile(RESCATE)) }));
-  } catch (e) {
-    // No storage: the drive's own write below is all there is.
-  }
+}
+
+// The page is hidden with unsaved painting: the browser may discard it later without a word,
+// so the program writes its rescue copy now, and goes on.
+// behaviour: pagina-oculta
+function quorrel_oculta() {
+  if (document.visibilityState !== 'hidden') return;
+  if (quorrel_sin_guardar()) Module._quorrel_oculta_pagina();
   quorrel_sincroniza();
 }
 
-// The rescue copy the page kept when it was last left: back on drive C: when the storage's
-// drive lost it, and said on the page. Null when there is none.
+// The stage last being edited, when drive C: still has it; null for none.
+function quorrel_etapa_recordada() {
+  var ruta = null;
+  try {
+    ruta = localStorage.getItem(ETAPA_GUARDADA);
+  } catch (e) {
+    return null;
+  }
+  if (!quorrel_en_c(ruta)) return null;
+  var hay = FS.analyzePath(ruta);
+  return hay.exists && FS.isFile(hay.object.mode) ? ruta : null;
+}
+
+// The rescue copy the page kept when it was last hidden or left: back on drive C: when the
+// storage's drive lost it or holds an older one. The line that says so; null when there is none.
 function quorrel_recoge_rescate() {
   var guardado = null;
   try {
@@ -471,18 +515,23 @@ function quorrel_recoge_rescate() {
   var datos = new Uint8Array(guardado.datos);
   if (!FS.analyzePath(RESCATE).exists || !quorrel_iguales(FS.readFile(RESCATE), datos))
     quorrel_pon_en_c(RESCATE, datos);
-  return 'La pintura sin guardar de ' + (guardado.etapa || 'una etapa sin nombre') +
-         ' al dejar la página está en C:\\ETAPA_.RES: ábrala con la herramienta de abrir.';
+  return 'Abierta C:\\ETAPA_.RES: la pintura sin guardar de ' +
+         (guardado.etapa || 'una etapa sin nombre') + ' cuando se dejó la página.';
 }
 
-// The program's standard error goes to the browser's console; its line on the rescue copy is
-// said on the page too.
+// The program's standard error goes to the browser's console; its lines on the rescue copies
+// are said on the page too, and ETAPA_.RES is kept in the browser's storage as well.
 function quorrel_error_del_programa(linea) {
   console.warn(linea);
-  if (/unsaved painting is kept in/.test(linea))
-    quorrel_avisa('La pintura sin guardar está en C:\\ETAPA_.RES; la herramienta de abrir la lista.');
-  else if (/unsaved painting could not be kept/.test(linea))
-    quorrel_avisa('No se pudo guardar la pintura sin guardar en C:\\ETAPA_.RES.');
+  var copia = /unsaved painting (is kept|could not be kept) in \/c\/(\S+)/.exec(linea);
+  if (!copia) return;
+  var dos = 'C:\\' + copia[2].replace(/\//g, '\\');
+  if (copia[1] !== 'is kept') {
+    quorrel_avisa('No se pudo guardar la pintura sin guardar en ' + dos + '.');
+    return;
+  }
+  if (UNIDAD_C + '/' + copia[2] === RESCATE) quorrel_guarda_rescate();
+  quorrel_avisa('La pintura sin guardar está en ' + dos + '; la herramienta de abrir la lista.');
 }
 
 // -------- the page
@@ -520,16 +569,14 @@ function quorrel_prepara_pagina() {
   });
   // The browser asks before the page is left with unsaved painting; left all the same, the
   // painting is kept (quorrel_deja).
-    // behaviour: pagina-dejar
-window.addEventListener('beforeunload', function (e) {
+  // behaviour: pagina-dejar
+  window.addEventListener('beforeunload', function (e) {
     if (!quorrel_sin_guardar()) return;
     e.preventDefault();
     e.returnValue = '';
   });
   window.addEventListener('pagehide', quorrel_deja);
-  document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') quorrel_sincroniza();
-  });
+  document.addEventListener('visibilitychange', quorrel_oculta);
   // Back from the browser's page cache after the program ended there: a fresh start.
   window.addEventListener('pageshow', function (e) {
     if (e.persisted && quorrel.terminado) location.reload();
@@ -545,11 +592,16 @@ Module.printErr = quorrel_error_del_programa;
 // compiled (preInit comes as soon as the runtime's own script has run). The seed arrives with
 // the page's data file, which may come after the storage has been read: both are in once the
 // runtime starts. What the seed put on the drive is written back to the storage once the first
-// frame is out; a rescue copy at once.
+// frame is out; a rescue copy at once. The program then starts on the rescue copy, or else on
+// the stage last being edited: the runtime hands this same list to main after
+// onRuntimeInitialized.
 Module.preInit = [quorrel_prepara_unidad];
+Module.arguments = [];
 Module.onRuntimeInitialized = function () {
   var repuestos = quorrel_siembra();
   var rescate = quorrel_recoge_rescate();
+  var etapa = rescate ? RESCATE : quorrel_etapa_recordada(); // behaviour: pagina-reabre
+  if (etapa) Module.arguments.push(etapa);
   if (rescate) quorrel_sincroniza();
   else if (quorrel.puestos > 0) quorrel.tras_primer_fotograma = quorrel_sincroniza;
   quorrel_calma_la_unidad();

@@ -3,6 +3,7 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/maquina.h"
+#include "platform/core/salida.h"
 #include "platform/bios/dos.h"
 #include "platform/bios/teclas.h"
 #include "platform/disk/disco.h"
@@ -19,8 +20,7 @@
 #include <utility>
 #include <vector>
 
-// The page's side (pagina.js): the canvas and the arrow, the speaker; the window's title is
-// the page's.
+// The page's side (pagina.js): the canvas and the arrow, the speaker, the window's title.
 EM_JS(void, pagina_tamano, (int ancho, int alto), { quorrel_tamano(ancho, alto); });
 EM_JS(void, pagina_pinta, (const std::uint8_t* rgba, int bytes, const int* zonas, int n), {
     quorrel_pinta(HEAPU8.subarray(rgba, rgba + bytes),
@@ -30,7 +30,7 @@ EM_JS(void, pagina_flecha, (const std::uint8_t* rgba, int ancho, int alto),
       { quorrel_dibuja_flecha(HEAPU8.subarray(rgba, rgba + ancho * alto * 4), ancho, alto); });
 EM_JS(void, pagina_puntero, (int visible, int x, int y), { quorrel_puntero(visible, x, y); });
 EM_JS(void, pagina_tono, (unsigned hercios), { quorrel_tono(hercios); });
-EM_JS(void, pagina_titulo, (const char* titulo), { document.title = UTF8ToString(titulo); });
+EM_JS(void, pagina_titulo, (const char* titulo), { quorrel_titulo(UTF8ToString(titulo)); });
 EM_JS(void, pagina_despierta, (), { quorrel_despierta(); });
 // The host path of the stage last dropped on the canvas, into `ruta`; its length in bytes.
 EM_JS(int, pagina_soltado, (char* ruta, int largo), {
@@ -300,6 +300,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quorrel_deja_pagina() {
 // own calls did not see.
 extern "C" EMSCRIPTEN_KEEPALIVE void quorrel_subidas() {
     dos::olvida_listado(); // behaviour: pagina-subidas
+}
+
+// The page is hidden (another tab, the window minimised), and the browser may discard it
+// without a pagehide: what is unsaved is kept now, and the program goes on.
+extern "C" EMSCRIPTEN_KEEPALIVE void quorrel_oculta_pagina() {
+    salida::conserva(); // behaviour: pagina-oculta
 }
 
 // The page has put a dropped stage on drive C: (pagina.js, quorrel_suelta).
