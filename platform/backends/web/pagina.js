@@ -523,15 +523,15 @@ function quorrel_recoge_rescate() {
 // are said on the page too, and ETAPA_.RES is kept in the browser's storage as well.
 function quorrel_error_del_programa(linea) {
   console.warn(linea);
-  var copia = /unsaved painting (is kept|could not be kept) in \/c\/(\S+)/.exec(linea);
+  var copia = /unsaved painting (is kept|could not be kept)(?: in \/c\/(\S+))?/.exec(linea);
   if (!copia) return;
-  var dos = 'C:\\' + copia[2].replace(/\//g, '\\');
+  var en = copia[2] ? ' en C:\\' + copia[2].replace(/\//g, '\\') : ''; // none: no free name
   if (copia[1] !== 'is kept') {
-    quorrel_avisa('No se pudo guardar la pintura sin guardar en ' + dos + '.');
+    quorrel_avisa('No se pudo guardar la pintura sin guardar' + en + '.');
     return;
   }
   if (UNIDAD_C + '/' + copia[2] === RESCATE) quorrel_guarda_rescate();
-  quorrel_avisa('La pintura sin guardar está en ' + dos + '; la herramienta de abrir la lista.');
+  quorrel_avisa('La pintura sin guardar está' + en + '; la herramienta de abrir la lista.');
 }
 
 // -------- the page
