@@ -10,6 +10,7 @@ for nombre in "$@"; do
   # a picture's first 520 bytes as a stage: codes 0-15 and 17, all tiles
   head -c 520 "$pictures/$nombre.icc" >"$salida/fuzz_etapa/$nombre.stage"
   "$etapa" texto "$salida/fuzz_etapa/$nombre.stage" >"$salida/fuzz_etapa_texto/$nombre.txt"
+  "$etapa" texto "$salida/fuzz_etapa/$nombre.stage" -b 2,3,5,4 >"$salida/fuzz_etapa_texto/$nombre.bloque"
   cp "$data/icons/$nombre.txt" "$salida/fuzz_fuente/"
   "$iconos" convierte "$pictures/$nombre.icc" "$salida/fuzz_png/$nombre.png"
   # the rectangle 0,0-31,31 (each number 16 past what it stands for) and the picture as the dump

@@ -1,7 +1,11 @@
 // etapa: stages on the command line. Draws a stage as the editor shows it (png), lays many
-// out on a contact sheet (hoja), writes a stage as text and back (texto, desde-texto) and
-// checks stage files (revisa). Usage errors: one line, status 2. Problems: one line each,
-// naming the file, status 1, and nothing written.
+// out on a contact sheet (hoja), writes a stage or a block of it as text and back (texto,
+// desde-texto), mirrors a stage (espejo), joins its walls and water (junta) and checks stage
+// files (revisa). Usage errors: one line, status 2. Problems: one line each, naming the file,
+// status 1, and nothing written.
+#include "editor/bloques.h"
+#include "editor/piezas.h"
+#include "editor/texto_etapa.h"
 #include "tools/etapas.h"
 
 #include "platform/disk/unidades.h"
@@ -23,11 +27,13 @@ namespace fs = std::filesystem;
 constexpr const char* USO_PNG = "usage: etapa png STAGE OUT.png [-e N] [-d FOLDER]";
 constexpr const char* USO_HOJA =
     "usage: etapa hoja OUT.png STAGE... [-e N] [-c COLUMNS] [-d FOLDER]";
-constexpr const char* USO_TEXTO = "usage: etapa texto STAGE";
-constexpr const char* USO_DESDE = "usage: etapa desde-texto IN.txt OUT";
+constexpr const char* USO_TEXTO = "usage: etapa texto STAGE [-b ROW,COLUMN,WIDTH,HEIGHT]";
+constexpr const char* USO_DESDE = "usage: etapa desde-texto IN.txt OUT [-s STAGE] [-p ROW,COLUMN]";
+constexpr const char* USO_ESPEJO = "usage: etapa espejo STAGE OUT -x|-y";
+constexpr const char* USO_JUNTA = "usage: etapa junta STAGE OUT";
 constexpr const char* USO_REVISA = "usage: etapa revisa STAGE...";
-constexpr const char* USO =
-    "usage: etapa png|hoja|texto|desde-texto|revisa ARGUMENTS (etapa COMMAND for its own)";
+constexpr const char* USO = "usage: etapa png|hoja|texto|desde-texto|espejo|junta|revisa "
+                            "ARGUMENTS (etapa COMMAND for its own)";
 
 struct uso_malo {
     std::string linea;
@@ -43,22 +49,23 @@ int falla(const std::string& problema) {
     return falla(std::vector<std::string>{problema});
 }
 
-// The command's words: options with their values, and the rest in order.
+// The command's words: options with their values (a flag's is empty), and the rest in order.
 struct argumentos {
     std::vector<std::string> libres;
     std::map<std::string, std::string> opciones;
 };
 
 argumentos separa(const std::vector<std::string>& args, const std::string& permitidas,
-                  const char* uso) {
+                  const char* uso, const std::string& banderas = "") {
     argumentos a;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& w = args[i];
         if (w.size() == 2 && w[0] == '-' && w[1] != '-') {
-            if (permitidas.find(w[1]) == std::string::npos || i + 1 == args.size() ||
-                a.opciones.count(w))
+            const bool bandera = banderas.find(w[1]) != std::string::npos;
+            if ((!bandera && permitidas.find(w[1]) == std::string::npos) ||
+                (!bandera && i + 1 == args.size()) || a.opciones.count(w))
                 throw uso_malo{uso};
-            a.opciones[w] = args[++i];
+            a.opciones[w] = bandera ? "" : args[++i];
         } else {
             a.libres.push_back(w);
         }
@@ -228,21 +235,73 @@ int hoja(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The whole numbers, separated by commas, of an option that names cells (from 1).
+std::vector<int> numeros(const std::string& valor) {
+    std::vector<int> v;
+    std::size_t i = 0;
+    for (;;) {
+        const std::size_t fin = std::min(valor.find(',', i), valor.size());
+        const std::string n = valor.substr(i, fin - i);
+        if (n.empty() || n.size() > 2 || n.find_first_not_of("0123456789") != std::string::npos)
+            return {};
+        v.push_back(std::atoi(n.c_str()));
+        if (fin == valor.size()) return v;
+        i = fin + 1;
+    }
+}
+
+// -b ROW,COLUMN,WIDTH,HEIGHT: a rectangle of cells inside the grid.
+zona zona_de(const std::string& valor) {
+    const std::vector<int> v = numeros(valor);
+    zona z;
+    if (v.size() == 4) z = {v[0] - 1, v[1] - 1, v[2], v[3]};
+    if (v.size() != 4 || !zona_valida(z))
+        throw uso_malo{"etapa: block -b '" + valor +
+                       "': ROW,COLUMN,WIDTH,HEIGHT of cells inside the " + std::to_string(FILAS) +
+                       " x " + std::to_string(COLUMNAS) + " grid, rows and columns from 1"};
+    return z;
+}
+
+// -p ROW,COLUMN: a cell of the grid, from 1.
+lugar lugar_de(const std::string& valor) {
+    const std::vector<int> v = numeros(valor);
+    if (v.size() != 2 || v[0] < 1 || v[0] > FILAS || v[1] < 1 || v[1] > COLUMNAS)
+        throw uso_malo{"etapa: place -p '" + valor + "': ROW,COLUMN of a cell, ROW from 1 to " +
+                       std::to_string(FILAS) + " and COLUMN from 1 to " + std::to_string(COLUMNAS)};
+    return {v[0] - 1, v[1] - 1};
+}
+
+std::string escribe_etapa(const std::string& salida, const etapa& e) {
+    unsigned char bytes[BYTES_ETAPA];
+    bytes_de_etapa(e, bytes);
+    return etapas::escribe_archivo(salida, bytes, sizeof bytes);
+}
+
 int texto(const std::vector<std::string>& args) {
-    const argumentos a = separa(args, "", USO_TEXTO);
+    const argumentos a = separa(args, "b", USO_TEXTO);
     if (a.libres.size() != 1) throw uso_malo{USO_TEXTO};
+    const auto b = a.opciones.find("-b");
+    const zona z = b == a.opciones.end() ? zona{} : zona_de(b->second);
     etapa e{};
     if (std::string error = etapas::lee_etapa(a.libres[0], e); !error.empty()) return falla(error);
-    const std::string t = etapas::texto_de_etapa(e);
+    const std::string t =
+        b == a.opciones.end() ? texto_de_etapa(e) : texto_de_bloque(copia_bloque(e, z));
     std::fwrite(t.data(), 1, t.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : falla(a.libres[0] + ": cannot write the text");
 }
 
+// A stage's text gives the stage; a block's is pasted, as the editor pastes it, over STAGE (an
+// empty stage without -s) with its top-left cell at ROW,COLUMN (1,1 without -p). With -s or
+// -p the text must be a block's.
 int desde_texto(const std::vector<std::string>& args) {
-    const argumentos a = separa(args, "", USO_DESDE);
+    const argumentos a = separa(args, "sp", USO_DESDE);
     if (a.libres.size() != 2) throw uso_malo{USO_DESDE};
     const std::string &entrada = a.libres[0], &salida = a.libres[1];
-    if (std::string error = etapas::comprueba_salida(salida, {entrada}); !error.empty())
+    const auto s = a.opciones.find("-s"), p = a.opciones.find("-p");
+    const lugar donde = p == a.opciones.end() ? lugar{0, 0} : lugar_de(p->second);
+    std::vector<std::string> entradas = {entrada};
+    if (s != a.opciones.end()) entradas.push_back(s->second);
+    if (std::string error = etapas::comprueba_salida(salida, entradas); !error.empty())
         return falla(error);
     std::string t;
     std::size_t largo = 0;
@@ -253,13 +312,44 @@ int desde_texto(const std::vector<std::string>& args) {
         return falla(entrada + ": more than the " + std::to_string(etapas::MAXIMO_TEXTO) +
                      " bytes a stage's text may have");
     etapa e{};
-    if (std::string error = etapas::etapa_de_texto(entrada, t, e); !error.empty())
+    if (s != a.opciones.end() || p != a.opciones.end() || parece_bloque(t)) {
+        bloque b;
+        if (std::string error = bloque_de_texto(entrada, t, b); !error.empty()) return falla(error);
+        if (s != a.opciones.end())
+            if (std::string error = etapas::lee_etapa(s->second, e); !error.empty())
+                return falla(error);
+        pega_bloque(e, b, donde.fila, donde.columna);
+    } else if (std::string error = etapa_de_texto(entrada, t, e); !error.empty()) {
         return falla(error);
-    unsigned char bytes[BYTES_ETAPA];
-    bytes_de_etapa(e, bytes);
-    if (std::string error = etapas::escribe_archivo(salida, bytes, sizeof bytes); !error.empty())
-        return falla(error);
+    }
+    if (std::string error = escribe_etapa(salida, e); !error.empty()) return falla(error);
     return 0;
+}
+
+// The stage's cells through a change of its own: mirrored, joined.
+template <typename cambio>
+int cambia_etapa(const std::vector<std::string>& libres, const cambio& cambia) {
+    const std::string &entrada = libres[0], &salida = libres[1];
+    if (std::string error = etapas::comprueba_salida(salida, {entrada}); !error.empty())
+        return falla(error);
+    etapa e{};
+    if (std::string error = etapas::lee_etapa(entrada, e); !error.empty()) return falla(error);
+    cambia(e);
+    if (std::string error = escribe_etapa(salida, e); !error.empty()) return falla(error);
+    return 0;
+}
+
+int espejo(const std::vector<std::string>& args) {
+    const argumentos a = separa(args, "", USO_ESPEJO, "xy");
+    if (a.libres.size() != 2 || a.opciones.size() != 1) throw uso_malo{USO_ESPEJO};
+    const eje como = a.opciones.count("-x") ? eje::izquierda_derecha : eje::arriba_abajo;
+    return cambia_etapa(a.libres, [como](etapa& e) { espeja(e, zona{}, como); });
+}
+
+int junta(const std::vector<std::string>& args) {
+    const argumentos a = separa(args, "", USO_JUNTA);
+    if (a.libres.size() != 2) throw uso_malo{USO_JUNTA};
+    return cambia_etapa(a.libres, [](etapa& e) { junta_etapa(e); });
 }
 
 int revisa(const std::vector<std::string>& args) {
@@ -283,6 +373,8 @@ int main(int argc, char** argv) {
         if (orden == "hoja") return hoja(args);
         if (orden == "texto") return texto(args);
         if (orden == "desde-texto") return desde_texto(args);
+        if (orden == "espejo") return espejo(args);
+        if (orden == "junta") return junta(args);
         if (orden == "revisa") return revisa(args);
         throw uso_malo{USO};
     } catch (const uso_malo& u) {

@@ -1,6 +1,6 @@
 // Stages outside the editor: drawing the grid with the editor's own pieces (its cell geometry,
 // its code-to-picture table, its picture reading and drawing) on a machine without a window,
-// contact sheets, the text form of a stage, and the checks of a stage file.
+// contact sheets, and the checks of a stage file.
 #include "tools/etapas.h"
 
 #include "platform/disk/disco.h"
@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -354,105 +353,6 @@ std::string nombre_dos(const std::string& ruta) {
     for (char& c : nombre)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return nombre;
-}
-
-namespace {
-
-// One token per tile code: the tile's letter and its variant (10 to 12 as a to c).
-constexpr const char* TOKENS[ULTIMO_CODIGO + 1] = {
-    "..",                                                                   // 0 empty
-    "ho",                                                                   // 1 leaves
-    "m1", "m2", "m3", "m4", "m5", "m6", "m7", "m8",                         // 2-9 metal
-    "t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8",                         // 10-17 brick wall
-    "ce",                                                                   // 18 fence
-    "a1", "a2",                                                             // 19-20 water
-    "q1", "q2", "q3", "q4", "q5", "q6", "q7", "q8", "q9", "qa", "qb", "qc", // 21-32 creature
-    "c1", "c2", "c3", "c4",                                                 // 33-36 things
-};
-
-std::string posicion(const std::string& ruta, std::size_t linea, std::size_t columna) {
-    return ruta + ":" + std::to_string(linea) + ":" + std::to_string(columna) + ": ";
-}
-
-// A token or a whole number that a 16-bit code holds.
-bool codigo_de_token(const std::string& t, std::int16_t& codigo) {
-    for (std::int16_t c = 0; c <= ULTIMO_CODIGO; ++c)
-        if (t == TOKENS[c]) {
-            codigo = c;
-            return true;
-        }
-    const std::size_t digitos = t[0] == '-' ? 1 : 0;
-    if (t.size() == digitos || t.size() > digitos + 5) return false;
-    for (std::size_t i = digitos; i < t.size(); ++i)
-        if (t[i] < '0' || t[i] > '9') return false;
-    const long v = std::strtol(t.c_str(), nullptr, 10);
-    if (v < INT16_MIN || v > INT16_MAX) return false;
-    codigo = static_cast<std::int16_t>(v);
-    return true;
-}
-
-} // namespace
-
-const char* token_de_codigo(std::int16_t codigo) {
-    return codigo >= 0 && codigo <= ULTIMO_CODIGO ? TOKENS[codigo] : nullptr;
-}
-
-std::string texto_de_etapa(const etapa& e) {
-    std::string texto = std::string(CABECERA_TEXTO) + "\n";
-    for (const auto& fila : e.matriz) {
-        for (int c = 0; c < COLUMNAS; ++c) {
-            if (c > 0) texto += ' ';
-            const char* t = token_de_codigo(fila[c]);
-            texto += t != nullptr ? std::string(t) : std::to_string(fila[c]);
-        }
-        texto += '\n';
-    }
-    return texto;
-}
-
-std::string etapa_de_texto(const std::string& ruta, const std::string& texto, etapa& e) {
-    std::vector<std::string> lineas;
-    std::istringstream entrada(texto);
-    for (std::string l; std::getline(entrada, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lineas.push_back(l);
-    }
-    // Blank lines at the end are only the file's last line end, or more of them.
-    while (lineas.size() > 1 + FILAS && lineas.back().find_first_not_of(' ') == std::string::npos)
-        lineas.pop_back();
-    if (lineas.empty() || lineas[0] != CABECERA_TEXTO)
-        return posicion(ruta, 1, 1) + "the first line must be '" + CABECERA_TEXTO + "'";
-    etapa leida{};
-    for (int r = 0; r < FILAS; ++r) {
-        const std::size_t numero = static_cast<std::size_t>(r) + 2;
-        if (lineas.size() < numero)
-            return posicion(ruta, numero, 1) + "missing row " + std::to_string(r + 1) + " of " +
-                   std::to_string(FILAS);
-        const std::string& l = lineas[numero - 1];
-        int celdas = 0;
-        std::size_t i = 0;
-        for (;;) {
-            i = l.find_first_not_of(' ', i);
-            if (i == std::string::npos) break;
-            const std::size_t fin = std::min(l.find(' ', i), l.size());
-            const std::string token = l.substr(i, fin - i);
-            if (celdas == COLUMNAS)
-                return posicion(ruta, numero, i + 1) + "more than " + std::to_string(COLUMNAS) +
-                       " cells in the row";
-            std::int16_t codigo = 0;
-            if (!codigo_de_token(token, codigo))
-                return posicion(ruta, numero, i + 1) + "'" + token +
-                       "' is neither a tile token nor a code from -32768 to 32767";
-            leida.matriz[r][celdas++] = codigo;
-            i = fin;
-        }
-        if (celdas < COLUMNAS)
-            return posicion(ruta, numero, l.size() + 1) + "only " + std::to_string(celdas) +
-                   " cells in the row, a row has " + std::to_string(COLUMNAS);
-    }
-    if (lineas.size() > 1 + FILAS) return posicion(ruta, 2 + FILAS, 1) + "text after the last row";
-    e = leida;
-    return {};
 }
 
 std::vector<std::string> revisa(const std::string& ruta) {

@@ -1,5 +1,6 @@
 // Stages outside the editor, for the `etapa` tool, its tests and its benchmark: the grid drawn
-// as the editor shows it, contact sheets, the stage as text and back, and checking stages.
+// as the editor shows it, contact sheets, and checking stages (the text forms of a stage and
+// of a block are the editor's: editor/texto_etapa.h).
 // Every function that can fail returns an empty text on success, otherwise the lines of what
 // is wrong, each naming the file.
 #pragma once
@@ -23,7 +24,7 @@ namespace etapas {
 // read), `bytes` what was read.
 std::string lee_entrada(const std::string& ruta, std::size_t maximo, std::string& bytes,
                         std::size_t& largo);
-// The most a stage's text may hold: its canonical text is under 2,000 bytes.
+// The most a stage's or a block's text may hold: a stage's canonical text is under 2,000 bytes.
 constexpr std::size_t MAXIMO_TEXTO = 64 * 1024;
 
 // A stage file's bytes, whole: exactly 520 of them.
@@ -98,14 +99,6 @@ std::string codifica_hoja(const hoja_dispuesta& h, const std::vector<pieza_hoja>
                           std::vector<std::uint8_t>& archivo);
 // The DOS name shown under a stage: the file's name, in capitals.
 std::string nombre_dos(const std::string& ruta);
-
-// The stage as text: a first line naming the format, then 13 lines of 20 cells separated by
-// one space; a code 0 to 36 is its two-character token, any other its number.
-constexpr const char* CABECERA_TEXTO = "quorrel-etapa 1";
-const char* token_de_codigo(std::int16_t codigo); // null outside 0 to 36
-std::string texto_de_etapa(const etapa& e);
-// The other way; a refusal names the line and column (from 1) of the first fault.
-std::string etapa_de_texto(const std::string& ruta, const std::string& texto, etapa& e);
 
 // Every problem of one stage file, one line each: its size, each code outside 0 to 36, each
 // creature after the first (rows and columns from 1). Empty when the file is good.
