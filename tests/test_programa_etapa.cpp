@@ -1,5 +1,6 @@
 // Tests of the etapa tool, run as a whole program: its picture against the editor's own shot,
-// the text form and its round trip, refusals, checks, contact sheets and usage errors.
+// the text forms of a stage and of a block and their round trips, joining and mirroring,
+// refusals, checks, contact sheets and usage errors.
 #include "tests/ayuda.h"
 
 #include <gtest/gtest.h>
@@ -322,6 +323,265 @@ TEST_F(ProgramaEtapa, MalformedTextIsRefusedNamingLineAndColumnAndWritesNothing)
     }
 }
 
+// Writes `filas` (rows of tokens or numbers, as the text form writes them) into a grid with
+// their first cell at row `fila`, column `columna` (from 0).
+void pon_filas(codigos& c, const std::vector<std::string>& filas, int fila, int columna) {
+    for (std::size_t r = 0; r < filas.size(); ++r) {
+        std::istringstream palabras(filas[r]);
+        int col = columna;
+        for (std::string w; palabras >> w; ++col) {
+            const auto t = std::find(std::begin(TOKENS), std::end(TOKENS), w);
+            c[static_cast<std::size_t>((fila + static_cast<int>(r)) * 20 + col)] =
+                static_cast<std::int16_t>(t != std::end(TOKENS) ? t - std::begin(TOKENS)
+                                                                : std::stoi(w));
+        }
+    }
+}
+
+// A stage of empty cells holding `filas` from row `fila`, column `columna` on.
+codigos con_filas(const std::vector<std::string>& filas, int fila = 2, int columna = 3) {
+    codigos c(260, 0);
+    pon_filas(c, filas, fila, columna);
+    return c;
+}
+
+// The grid shown as rows of tokens, for a readable failure.
+std::string como_filas(const std::string& bytes) {
+    std::string s;
+    for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) {
+        const auto v = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[k]) |
+                                                 static_cast<unsigned char>(bytes[k + 1]) << 8);
+        s += (v >= 0 && v <= 36 ? std::string(TOKENS[v]) : std::to_string(v)) +
+             (k / 2 % 20 == 19 ? "\n" : " ");
+    }
+    return s;
+}
+
+// Each shape as the pictures join: caps where nothing of the kind is above, edges and corners
+// where a wall ends, metal's base where nothing is below, water's surface under the open air.
+TEST_F(ProgramaEtapa, JuntaJoinsEachShapeAsThePicturesFit) {
+    struct caso {
+        const char* nombre;
+        std::vector<std::string> antes, despues;
+    };
+    const caso casos[] = {
+        {"single cells", {"m5 .. t1 .. a2"}, {"m1 .. t3 .. a1"}},
+        {"a metal row", {"m1 m1 m1 m1"}, {"m7 m5 m5 m8"}},
+        {"a brick row", {"t1 t5 t8"}, {"t7 t3 t8"}},
+        {"a water row", {"a2 a2 a2"}, {"a1 a1 a1"}},
+        {"a metal column", {"m1", "m1", "m1", "m1"}, {"m5", "m1", "m1", "m6"}},
+        {"a brick column", {"t7", "t7", "t7"}, {"t3", "t1", "t1"}},
+        {"a water column", {"a1", "a1", "a1"}, {"a1", "a2", "a2"}},
+        {"a metal block",
+         {"m1 m1 m1", "m1 m1 m1", "m1 m1 m1"},
+         {"m7 m5 m8", "m1 m1 m1", "m6 m6 m6"}},
+        {"a metal slab on its base", {"m6 m6 m6", "m5 m5 m5"}, {"m7 m5 m8", "m6 m6 m6"}},
+        {"a brick wall",
+         {"t1 t1 t1", "t1 t1 t1", "t1 t1 t1"},
+         {"t7 t3 t8", "t5 t1 t6", "t5 t1 t6"}},
+        {"a brick box outline",
+         {"t1 t1 t1 t1", "t1 .. .. t1", "t1 .. .. t1", "t1 t1 t1 t1"},
+         {"t7 t3 t3 t8", "t1 .. .. t1", "t1 .. .. t1", "t5 t3 t3 t6"}},
+        {"a metal box outline",
+         {"m1 m1 m1 m1", "m1 .. .. m1", "m1 .. .. m1", "m1 m1 m1 m1"},
+         {"m7 m5 m5 m8", "m1 .. .. m1", "m1 .. .. m1", "m6 m5 m5 m6"}},
+        {"a brick L", {"t1 .. ..", "t1 .. ..", "t1 t1 t1"}, {"t3 .. ..", "t1 .. ..", "t5 t3 t8"}},
+        {"a metal L", {"m1 .. ..", "m1 .. ..", "m1 m1 m1"}, {"m5 .. ..", "m1 .. ..", "m6 m5 m8"}},
+        {"a pool in a brick basin",
+         {"t1 a2 a2 a2 t1", "t1 a1 a1 a1 t1", "t1 t1 t1 t1 t1"},
+         {"t3 a1 a1 a1 t3", "t1 a2 a2 a2 t1", "t5 t3 t3 t3 t6"}},
+        {"erased inside a wall",
+         {"t7 t3 t8", "t5 .. t6", "t5 t1 t6"},
+         {"t7 t3 t8", "t1 .. t1", "t5 t3 t6"}},
+        {"erased inside metal",
+         {"m7 m5 m8", "m1 .. m1", "m6 m6 m6"},
+         {"m7 m5 m8", "m1 .. m1", "m6 m5 m6"}},
+        {"a window and girders kept, counted as their kind",
+         {"t1 t4 t1", "t1 t1 t1", ".. .. ..", "m1 m3 m1", "m4 m1 m2"},
+         {"t7 t4 t8", "t5 t1 t6", ".. .. ..", "m7 m3 m8", "m4 m6 m2"}},
+        {"kinds apart, other tiles and codes untouched",
+         {"ho t1 q1 m1", "40 t1 ce a1", "-1 m1 t1 c2"},
+         {"ho t3 q1 m1", "40 t1 ce a1", "-1 m1 t3 c2"}},
+    };
+    const fs::path antes = dir() / "etapa1.001", despues = dir() / "etapa1.002",
+                   otra_vez = dir() / "etapa1.003";
+    for (const caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        escribe(antes, bytes_de(con_filas(k.antes)));
+        const salida s = etapa("junta " + q(antes) + " " + q(despues), dir());
+        ASSERT_EQ(s.estado, 0) << s.errores;
+        EXPECT_EQ(s.errores, "");
+        EXPECT_EQ(como_filas(lee(despues)), como_filas(bytes_de(con_filas(k.despues))));
+        // A joined stage is joined already.
+        ASSERT_EQ(etapa("junta " + q(despues) + " " + q(otra_vez), dir()).estado, 0);
+        EXPECT_EQ(lee(otra_vez), lee(despues));
+    }
+    // The grid's edge ends a wall as an empty cell does: a grid full of brick.
+    codigos lleno(260, 10), unido(260);
+    for (int r = 0; r < 13; ++r)
+        for (int col = 0; col < 20; ++col)
+            unido[static_cast<std::size_t>(r * 20 + col)] = r == 0 ? (col == 0    ? 16
+                                                                      : col == 19 ? 17
+                                                                                  : 12)
+                                                                   : (col == 0    ? 14
+                                                                      : col == 19 ? 15
+                                                                                  : 10);
+    escribe(antes, bytes_de(lleno));
+    ASSERT_EQ(etapa("junta " + q(antes) + " " + q(despues), dir()).estado, 0);
+    EXPECT_EQ(como_filas(lee(despues)), como_filas(bytes_de(unido)));
+}
+
+TEST_F(ProgramaEtapa, EspejoSwapsSidesAndEndsAndTwiceGivesTheStageBack) {
+    const std::vector<std::string> filas = {
+        "m7 m5 m8 .. t7 t3 t8 .. a1 q1 .. .. .. .. .. .. .. .. ho 40",
+        "m1 m4 m1 .. t5 t4 t6 .. a2 c3 .. .. .. .. .. .. .. .. .. -1",
+        "m6 m6 m6 .. t5 t1 t6 .. .. .. .. .. .. .. .. .. .. .. m3 t2",
+    };
+    const codigos etapa_x = con_filas(
+        {
+            "40 ho .. .. .. .. .. .. .. .. q1 a1 .. t7 t3 t8 .. m7 m5 m8",
+            "-1 .. .. .. .. .. .. .. .. .. c3 a2 .. t5 t4 t6 .. m1 m4 m1",
+            "t2 m3 .. .. .. .. .. .. .. .. .. .. .. t5 t1 t6 .. m6 m6 m6",
+        },
+        0, 0);
+    // Top to bottom the slab's top and base swap; nothing has a piece for a wall's foot or
+    // for water's bottom, so those stay.
+    const codigos etapa_y = con_filas(
+        {
+            "m5 m5 m5 .. t5 t1 t6 .. .. .. .. .. .. .. .. .. .. .. m3 t2",
+            "m1 m4 m1 .. t5 t4 t6 .. a2 c3 .. .. .. .. .. .. .. .. .. -1",
+            "m7 m6 m8 .. t7 t3 t8 .. a1 q1 .. .. .. .. .. .. .. .. ho 40",
+        },
+        10, 0);
+    const fs::path e = dir() / "etapa1.001", uno = dir() / "etapa1.002", dos = dir() / "etapa1.003";
+    escribe(e, bytes_de(con_filas(filas, 0, 0)));
+    for (const auto& [opcion, esperada] : {std::pair{"-x", etapa_x}, std::pair{"-y", etapa_y}}) {
+        SCOPED_TRACE(opcion);
+        const salida s = etapa("espejo " + q(e) + " " + q(uno) + " " + opcion, dir());
+        ASSERT_EQ(s.estado, 0) << s.errores;
+        EXPECT_EQ(s.errores, "");
+        EXPECT_EQ(como_filas(lee(uno)), como_filas(bytes_de(esperada)));
+    }
+    // Any stage, every code and codes of no tile too, mirrored twice either way is itself.
+    std::mt19937 azar(26);
+    codigos cualquiera(260);
+    for (std::int16_t& v : cualquiera)
+        v = static_cast<std::int16_t>(azar() % 3 == 0 ? azar() : azar() % 37);
+    for (const codigos& c : {con_filas(filas, 0, 0), cualquiera})
+        for (const char* opcion : {"-x", "-y"}) {
+            SCOPED_TRACE(opcion);
+            escribe(e, bytes_de(c));
+            ASSERT_EQ(etapa("espejo " + q(e) + " " + q(uno) + " " + opcion, dir()).estado, 0);
+            ASSERT_EQ(etapa("espejo " + q(uno) + " " + q(dos) + " " + opcion, dir()).estado, 0);
+            EXPECT_EQ(lee(dos), bytes_de(c));
+        }
+}
+
+// The block text is what the editor's clipboard holds: taken out of one stage, it pastes into
+// another as the editor pastes, clipped to the grid, the creature that comes with it the only one.
+TEST_F(ProgramaEtapa, BlockTextComesOutOfAStageAndPastesIntoAnother) {
+    const fs::path origen = dir() / "etapa1.001", base = dir() / "etapa2.001",
+                   bloque = dir() / "bloque.txt", out = dir() / "etapa3.001";
+    escribe(origen, bytes_de(con_filas({"m7 m5 m8 q1", "m1 40 m1 .."}, 2, 3)));
+    escribe(base, bytes_de(con_filas({"q5 ho ho", "ho ho ho"}, 0, 0)));
+
+    const salida s = etapa("texto " + q(origen) + " -b 3,4,4,2", dir());
+    ASSERT_EQ(s.estado, 0) << s.errores;
+    EXPECT_EQ(s.fuera, "quorrel-bloque 1 4 2\nm7 m5 m8 q1\nm1 40 m1 ..\n");
+    escribe(bloque, s.fuera);
+
+    struct caso {
+        const char* nombre;
+        std::string opciones;
+        codigos esperada;
+        const char* vuelta; // -b of the block back, when it landed whole
+    };
+    const caso casos[] = {
+        {"on an empty stage at the top-left", "", con_filas({"m7 m5 m8 q1", "m1 40 m1 .."}, 0, 0),
+         "1,1,4,2"},
+        {"over a stage: its creature goes", "-s " + q(base) + " -p 5,7",
+         [&] {
+             codigos c = con_filas({".. ho ho", "ho ho ho"}, 0, 0);
+             pon_filas(c, {"m7 m5 m8 q1", "m1 40 m1 .."}, 4, 6);
+             return c;
+         }(),
+         "5,7,4,2"},
+        {"clipped at the corner: the creature is cut off, the stage keeps its own",
+         "-s " + q(base) + " -p 12,18",
+         [&] {
+             codigos c = con_filas({"q5 ho ho", "ho ho ho"}, 0, 0);
+             pon_filas(c, {"m7 m5 m8", "m1 40 m1"}, 11, 17);
+             return c;
+         }(),
+         nullptr},
+    };
+    for (const caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const salida d = etapa("desde-texto " + q(bloque) + " " + q(out) + " " + k.opciones, dir());
+        ASSERT_EQ(d.estado, 0) << d.errores;
+        EXPECT_EQ(d.errores, "");
+        EXPECT_EQ(como_filas(lee(out)), como_filas(bytes_de(k.esperada)));
+        if (k.vuelta != nullptr) {
+            const salida v = etapa("texto " + q(out) + " -b " + k.vuelta, dir());
+            ASSERT_EQ(v.estado, 0) << v.errores;
+            EXPECT_EQ(v.fuera, lee(bloque));
+        }
+    }
+    EXPECT_EQ(lee(base), bytes_de(con_filas({"q5 ho ho", "ho ho ho"}, 0, 0)));
+
+    // The whole grid as a block is the stage's rows under a block's first line; loose spacing
+    // and DOS line ends read the same.
+    const salida todo = etapa("texto " + q(origen) + " -b 1,1,20,13", dir());
+    ASSERT_EQ(todo.estado, 0) << todo.errores;
+    const salida como_etapa = etapa("texto " + q(origen), dir());
+    EXPECT_EQ(todo.fuera, "quorrel-bloque 1 20 13\n" +
+                              como_etapa.fuera.substr(como_etapa.fuera.find('\n') + 1));
+    escribe(bloque, "quorrel-bloque  1 2   1 \r\n  ho   2 \r\n\r\n \n");
+    ASSERT_EQ(etapa("desde-texto " + q(bloque) + " " + q(out), dir()).estado, 0);
+    EXPECT_EQ(lee(out), bytes_de(con_filas({"ho m1"}, 0, 0)));
+}
+
+TEST_F(ProgramaEtapa, ATextThatIsNoBlockIsRefusedWhereABlockIsNeeded) {
+    std::string de_etapa = "quorrel-etapa 1\n";
+    for (int r = 0; r < 13; ++r)
+        de_etapa += fila("..", 20) + "\n";
+    struct caso {
+        const char* que;
+        std::string texto, opciones;
+        const char* lugar;
+    };
+    const caso casos[] = {
+        {"a stage's text to place", de_etapa, "-p 1,1", ":1:1: "},
+        {"a stage's text over a stage", de_etapa, "-s " + q(dir() / "e.001"), ":1:1: "},
+        {"another version", "quorrel-bloque 2 1 1\nho\n", "", ":1:1: "},
+        {"no size", "quorrel-bloque 1\nho\n", "", ":1:17: "},
+        {"no height", "quorrel-bloque 1 2\nho ho\n", "", ":1:19: "},
+        {"no cells wide", "quorrel-bloque 1 0 1\n\n", "", ":1:18: "},
+        {"wider than the grid", "quorrel-bloque 1 21 1\n" + fila("ho", 21) + "\n", "", ":1:18: "},
+        {"taller than the grid", "quorrel-bloque 1 1 14\n" + fila("ho\n", 14), "", ":1:20: "},
+        {"a size not a number", "quorrel-bloque 1 dos 1\nho ho\n", "", ":1:18: "},
+        {"more on the first line", "quorrel-bloque 1 2 1 x\nho ho\n", "", ":1:22: "},
+        {"too few cells", "quorrel-bloque 1 2 1\nho\n", "", ":2:3: "},
+        {"too many cells", "quorrel-bloque 1 2 1\nho m1 ce\n", "", ":2:7: "},
+        {"a row missing", "quorrel-bloque 1 1 2\nho\n", "", ":3:1: "},
+        {"text after the rows", "quorrel-bloque 1 1 1\nho\nho\n", "", ":3:1: "},
+        {"an unknown token", "quorrel-bloque 1 1 1\nzz\n", "", ":2:1: "},
+    };
+    escribe(dir() / "e.001", bytes_de(codigos(260, 0)));
+    const fs::path out = dir() / "etapa2.001";
+    escribe(out, "old");
+    for (const caso& k : casos) {
+        SCOPED_TRACE(k.que);
+        escribe(dir() / "in.txt", k.texto);
+        const salida s =
+            etapa("desde-texto " + q(dir() / "in.txt") + " " + q(out) + " " + k.opciones, dir());
+        EXPECT_EQ(s.estado, 1);
+        EXPECT_EQ(lineas(s.errores), 1) << s.errores;
+        EXPECT_EQ(s.errores.rfind((dir() / "in.txt").string() + k.lugar, 0), 0u) << s.errores;
+        EXPECT_EQ(lee(out), "old");
+    }
+}
+
 TEST_F(ProgramaEtapa, RevisaReportsEachProblemWithFileRowColumnAndCode) {
     codigos buena(260, 0);
     buena[0] = 21;
@@ -394,7 +654,22 @@ TEST_F(ProgramaEtapa, UsageErrorsAreOneLineWithStatusTwo) {
         "hoja " + o + " " + e + " -e 5",
         "texto",
         "texto " + e + " " + e,
+        "texto " + e + " -b 1,1,1",
+        "texto " + e + " -b 0,1,1,1",
+        "texto " + e + " -b 1,1,21,1",
+        "texto " + e + " -b 13,20,1,2",
+        "texto " + e + " -b 1,1,-1,1",
         "desde-texto " + e,
+        "desde-texto " + e + " " + o + " -p 14,1",
+        "desde-texto " + e + " " + o + " -p 1,0",
+        "desde-texto " + e + " " + o + " -p 1",
+        "desde-texto " + e + " " + o + " -s",
+        "espejo " + e + " " + o,
+        "espejo " + e + " " + o + " -x -y",
+        "espejo " + e + " " + o + " -x -x",
+        "espejo " + e + " -x",
+        "junta " + e,
+        "junta " + e + " " + o + " -x",
         "revisa",
     };
     for (const std::string& args : casos) {
@@ -440,6 +715,15 @@ TEST_F(ProgramaEtapa, FailuresNameTheFileAndLeaveTheOutputAsItWas) {
         {"texto " + q(dir() / "larga.001"), (dir() / "larga.001").string(), {}},
         {"desde-texto " + q(dir() / "falta.txt") + " " + q(dir() / "viejo.png"),
          (dir() / "falta.txt").string(), dir() / "viejo.png"},
+        {"junta " + q(dir() / "corta.001") + " " + q(dir() / "viejo.png"),
+         (dir() / "corta.001").string(), dir() / "viejo.png"},
+        {"espejo " + q(dir() / "falta.001") + " " + q(dir() / "viejo.png") + " -y",
+         (dir() / "falta.001").string(), dir() / "viejo.png"},
+        {"espejo " + q(dir() / "buena.001") + " " + q(dir() / "buena.001") + " -x",
+         (dir() / "buena.001").string(),
+         {}},
+        {"junta " + q(dir() / "buena.001") + " " + q(dir() / "no" / "x.001"),
+         (dir() / "no" / "x.001").string(), dir() / "no" / "x.001"},
     };
     for (const caso& k : casos) {
         SCOPED_TRACE(k.args);
