@@ -36,7 +36,8 @@ int clase_de(std::int16_t codigo) {
 std::int16_t espejo_de(std::int16_t codigo, eje como) {
     const pieza* p = pieza_de(codigo);
     if (p == nullptr) return codigo;
-    return como == eje::izquierda_derecha ? p->espejo_x : p->espejo_y;
+    return como == eje::izquierda_derecha ? p->espejo_x
+                                          : p->espejo_y; // behaviour: espejo-sin-pieza
 }
 
 void espeja(etapa& e, const zona& z, eje como) {

@@ -528,6 +528,12 @@ TEST_F(ProgramaEtapa, BlockTextComesOutOfAStageAndPastesIntoAnother) {
         }
     }
     EXPECT_EQ(lee(base), bytes_de(con_filas({"q5 ho ho", "ho ho ho"}, 0, 0)));
+    // The stage pasted over is an input: it is never the output.
+    const salida sobre_si =
+        etapa("desde-texto " + q(bloque) + " " + q(base) + " -s " + q(base), dir());
+    EXPECT_EQ(sobre_si.estado, 1);
+    EXPECT_EQ(lineas(sobre_si.errores), 1) << sobre_si.errores;
+    EXPECT_EQ(lee(base), bytes_de(con_filas({"q5 ho ho", "ho ho ho"}, 0, 0)));
 
     // The whole grid as a block is the stage's rows under a block's first line; loose spacing
     // and DOS line ends read the same.

@@ -310,7 +310,7 @@ int desde_texto(const std::vector<std::string>& args) {
         return falla(error);
     if (largo > etapas::MAXIMO_TEXTO)
         return falla(entrada + ": more than the " + std::to_string(etapas::MAXIMO_TEXTO) +
-                     " bytes a stage's text may have");
+                     " bytes a stage's or a block's text may have");
     etapa e{};
     if (s != a.opciones.end() || p != a.opciones.end() || parece_bloque(t)) {
         bloque b;
