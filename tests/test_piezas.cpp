@@ -3,6 +3,7 @@
 // block clipped to the grid.
 #include "editor/piezas.h"
 
+#include "ayuda.h"
 #include "editor/bloques.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include <vector>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -70,9 +70,8 @@ std::string lee(const fs::path& ruta) {
 
 class Generador : public ::testing::Test {
   protected:
-    fs::path dir_ = fs::temp_directory_path() / ("piezas_" + std::to_string(::getpid()));
-    void SetUp() override { fs::create_directories(dir_); }
-    void TearDown() override { fs::remove_all(dir_); }
+    ayuda::carpeta_temporal carpeta_{"piezas"};
+    const fs::path& dir_ = carpeta_.ruta();
 
     struct salida {
         int estado = -1;
