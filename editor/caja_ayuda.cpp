@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::int16_t X1 = 40, Y1 = 40, X2 = 600, Y2 = 336;
+constexpr std::int16_t X1 = 40, Y1 = 40, X2 = 600, Y2 = 368;
 constexpr int ALTO_LINEA = 16;
 
 // The same gestures as README and the manual page list.
@@ -31,6 +31,8 @@ constexpr const char* LINEAS[] = {
     "Mayus + clic con punto: recta desde el ultimo punto.",
     "Una sola criatura: va a la ultima celda pintada.",
     "Ctrl+Z deshace, Ctrl+Y rehace, Ctrl+S guarda.",
+    "J: juntar al pintar: tabique, metal y agua eligen su pieza",
+    "   (remates, bordes, esquinas, superficie) por sus vecinos.",
     "G: lineas de la rejilla.   F1: esta ayuda.   Esc: salir.",
     "",
     "Cualquier tecla o clic cierra esta ayuda.",

@@ -10,6 +10,7 @@
 #include "editor/globales.h"
 #include "editor/formas.h"
 #include "editor/herramientas.h"
+#include "editor/juntar.h"
 #include "editor/linea_estado.h"
 #include "platform/bios/dos.h"
 #include "platform/disk/carpeta_de_etapas.h"
@@ -65,6 +66,11 @@ void rejilla_con_tecla() {
     cambia_rejilla();
 }
 
+void juntar_con_tecla() {
+    enciende_linea_estado();
+    cambia_juntar();
+}
+
 template <int N> void herramienta_con_tecla() {
     herramienta_numero(N);
 }
@@ -78,6 +84,7 @@ template <forma F> void forma_con_tecla() {
 //   1 to 8          leaves, metal, brick, fence, water, creature, things, eraser
 //   B L R P F       dot, line, rectangle outline, filled rectangle, fill (Tiled's letters)
 //   G               the grid's lines
+//   J               joining walls and water while painting, on or off
 //   Ctrl+S          save
 //   F1              the help box
 constexpr tecla_menu TECLAS_EDITOR[] = {
@@ -103,6 +110,8 @@ constexpr tecla_menu TECLAS_EDITOR[] = {
     {'F', forma_con_tecla<forma::relleno>},
     {'g', rejilla_con_tecla},
     {'G', rejilla_con_tecla},
+    {'j', juntar_con_tecla},
+    {'J', juntar_con_tecla},
     {dos::tecla::CTRL_S, guarda_con_teclas},
     {tecla_extendida(dos::tecla::F1), ayuda_con_tecla},
 };

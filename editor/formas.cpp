@@ -5,6 +5,7 @@
 #include "editor/cambios.h"
 #include "editor/globales.h"
 #include "editor/herramientas.h"
+#include "editor/juntar.h"
 #include "editor/linea_estado.h"
 #include "platform/core/texto.h"
 #include "toolkit/raton.h"
@@ -104,7 +105,9 @@ void pinta_vista() {
         vista[k] = false;
         copia_texto(arreglo[k].icon, icono);
         arreglo[k].inttag2 = tag;
+        anota_pintada(k);
     }
+    junta_pintadas();
     ancla = -1;
     refresca_titulo(); // behaviour: titulo
 }

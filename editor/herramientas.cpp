@@ -7,6 +7,7 @@
 #include "editor/etapa.h"
 #include "editor/formas.h"
 #include "editor/globales.h"
+#include "editor/juntar.h"
 #include "editor/linea_estado.h"
 #include "platform/core/texto.h"
 #include "platform/video/graficos.h"
@@ -190,6 +191,7 @@ void pinta_celda(cboton& celda) {
     copia_texto(celda.icon, icono);
     celda.inttag2 = tag;
     dibuja_celda(celda);
+    anota_pintada(celda.index - 2);
 }
 
 void quita_otras_criaturas(int slot) {
@@ -246,7 +248,10 @@ char click(cboton* me) {
     if (botones_raton == 3) return ACCION_SIGUE;
     const bool nuevo = sigue_trazo();
     if (nuevo) ultima_celda = (mayusculas() & dos::mayusculas::SHIFT) != 0 ? ultimo_punto : -1;
-    if (forma_en_celda(slot, nuevo)) return ACCION_SIGUE;
+    if (forma_en_celda(slot, nuevo)) {
+        junta_pintadas(); // a fill
+        return ACCION_SIGUE;
+    }
     if (es_criatura(tag)) { // behaviour: una-criatura
         // The grid holds one creature: wherever the other one is, it goes, so the creature
         // moves and follows a drag, landing on the last cell only.
@@ -257,6 +262,7 @@ char click(cboton* me) {
     ultima_celda = slot;
     ultimo_punto = slot;
     pinta_celda(*me);
+    junta_pintadas();
     return ACCION_SIGUE;
 }
 

@@ -1,4 +1,4 @@
-// The status line: four fields in the strip between the title and the tool bar, each drawn
+// The status line: five fields in the strip between the title and the tool bar, each drawn
 // again only when its text changes, so an idle editor draws nothing.
 #include "editor/linea_estado.h"
 
@@ -6,6 +6,7 @@
 #include "editor/formas.h"
 #include "editor/globales.h"
 #include "editor/herramientas.h"
+#include "editor/juntar.h"
 #include "platform/core/texto.h"
 #include "platform/video/graficos.h"
 #include "toolkit/raton.h"
@@ -27,7 +28,8 @@ campo campos[] = {
     {118, 263, 0, ""}, // the cell under the pointer: "F3 C12: Metal 4"
     {266, 403, 0, ""}, // the brush: "Pincel: Metal 5"
     {406, 513, 0, ""}, // the shape: "Forma: Relleno"
-    {516, 637, 4, ""}, // "Sin criatura", in red
+    {516, 590, 4, ""}, // "Sin criatura", in red
+    {593, 637, 1, ""}, // "Junta", in blue, while joining is on
 };
 
 bool encendida = false;
@@ -86,6 +88,7 @@ void actualiza_linea_estado(std::int16_t x, std::int16_t y) {
     for (int k = 0; k < CELDAS && !criatura; ++k)
         criatura = es_criatura(arreglo[k].inttag2);
     pon_texto(campos[3], criatura ? "" : "Sin criatura");
+    pon_texto(campos[4], juntando ? "Junta" : "");
 }
 
 void redibuja_linea_estado() {

@@ -1,6 +1,7 @@
 // Whole runs of the editor through the new ways of painting: each shape at several sizes and
 // directions, fill and replace, the creature brush, picking, the pieces both ways, the
-// cancel, keys, and undo, checked by the saved stage against a small model of the grid.
+// cancel, keys, undo, and joining walls and water, checked by the saved stage against a
+// small model of the grid.
 #include "editor/formas.h"
 
 #include "ayuda.h"
@@ -399,6 +400,125 @@ TEST_F(Formas, EachShapeIsOneUndoStep) {
     }
 }
 
+// -------- joining while painting (J)
+
+// The tokens as the README lists them, code 0 first.
+const char* const TOKENS[37] = {
+    "..", "ho", "m1", "m2", "m3", "m4", "m5", "m6", "m7", "m8", "t1", "t2", "t3",
+    "t4", "t5", "t6", "t7", "t8", "ce", "a1", "a2", "q1", "q2", "q3", "q4", "q5",
+    "q6", "q7", "q8", "q9", "qa", "qb", "qc", "c1", "c2", "c3", "c4",
+};
+
+// Rows of tokens written into the grid with their first cell at column c0, row r0.
+void pon_filas(rejilla& g, const std::vector<std::string>& filas, int c0, int r0) {
+    for (std::size_t r = 0; r < filas.size(); ++r)
+        for (std::size_t i = 0; i * 3 < filas[r].size(); ++i) {
+            const std::string t = filas[r].substr(i * 3, 2);
+            const int c = static_cast<int>(std::find(std::begin(TOKENS), std::end(TOKENS), t) -
+                                           std::begin(TOKENS));
+            g[en(c0 + static_cast<int>(i), r0 + static_cast<int>(r))] = c;
+        }
+}
+
+const std::string JUNTA = "key 'j'\n";
+
+// Each shape painted with joining on, against the joined stage written out by hand: caps
+// where nothing of the kind is above, edges and corners where a wall ends, the metal's base,
+// the water's surface. `etapa junta` of each saved stage gives the same bytes.
+TEST_F(Formas, JoiningPicksEachPaintedPieceFromItsNeighbours) {
+    const auto filas = [](std::vector<std::string> f, int c0 = 2, int r0 = 2) {
+        return [f, c0, r0](rejilla& g) { pon_filas(g, f, c0, r0); };
+    };
+    const caso casos[] = {
+        {"single cells",
+         // brick 1, metal 5 (the slab's top), water 2 (the deep piece)
+         JUNTA + herramienta(TABIQUE) + clic(2, 2) + herramienta(METAL) + herramienta(METAL) +
+             herramienta(METAL) + herramienta(METAL) + herramienta(METAL) + clic(4, 2) +
+             herramienta(AGUA) + herramienta(AGUA) + clic(6, 2),
+         filas({"t3 .. m1 .. a1"})},
+        {"a brick row as a line, a metal row as a drag of the dot",
+         JUNTA + herramienta(TABIQUE) + RECTA + arrastra(2, 2, 6, 2) + herramienta(METAL) + PUNTO +
+             arrastra(2, 4, 5, 4),
+         filas({"t7 t3 t3 t3 t8", "..", "m7 m5 m5 m8"})},
+        {"columns of water, brick and metal",
+         JUNTA + herramienta(AGUA) + RECTA + arrastra(2, 2, 2, 5) + herramienta(TABIQUE) +
+             arrastra(4, 2, 4, 4) + herramienta(METAL) + arrastra(6, 2, 6, 5),
+         filas({"a1 .. t3 .. m5", "a2 .. t1 .. m1", "a2 .. t1 .. m1", "a2 .. .. .. m6"})},
+        {"a box outline", JUNTA + herramienta(TABIQUE) + MARCO + arrastra(2, 2, 5, 5),
+         filas({"t7 t3 t3 t8", "t1 .. .. t1", "t1 .. .. t1", "t5 t3 t3 t6"})},
+        {"an L of two lines",
+         JUNTA + herramienta(TABIQUE) + RECTA + arrastra(2, 2, 2, 4) + arrastra(2, 4, 4, 4),
+         filas({"t3 .. ..", "t1 .. ..", "t5 t3 t8"})},
+        {"a pool: water over a brick block",
+         JUNTA + herramienta(TABIQUE) + BLOQUE + arrastra(2, 2, 6, 4) + herramienta(AGUA) +
+             arrastra(3, 2, 5, 3),
+         filas({"t3 a1 a1 a1 t3", "t1 a2 a2 a2 t1", "t5 t3 t3 t3 t6"})},
+        {"water filled into a metal outline",
+         JUNTA + herramienta(METAL) + MARCO + arrastra(2, 2, 5, 5) + herramienta(AGUA) + RELLENO +
+             clic(3, 3),
+         filas({"m7 m5 m5 m8", "m1 a1 a1 m1", "m1 a2 a2 m1", "m6 m5 m5 m6"})},
+        {"erasing inside a wall",
+         JUNTA + herramienta(TABIQUE) + BLOQUE + arrastra(2, 2, 4, 4) + herramienta(BORRADOR) +
+             PUNTO + clic(3, 3),
+         filas({"t7 t3 t8", "t1 .. t1", "t5 t3 t6"})},
+        {"leaves over the end of a wall",
+         JUNTA + herramienta(TABIQUE) + RECTA + arrastra(2, 2, 4, 2) + herramienta(HOJAS) + PUNTO +
+             clic(4, 2),
+         filas({"t7 t8 ho"})},
+        {"a window and a girder painted are kept, the wall joins round the window",
+         JUNTA + herramienta(TABIQUE) + BLOQUE + arrastra(2, 2, 4, 3) + herramienta(TABIQUE) +
+             herramienta(TABIQUE) + herramienta(TABIQUE) + PUNTO + clic(3, 2) + herramienta(METAL) +
+             herramienta(METAL) + herramienta(METAL) + clic(6, 2),
+         filas({"t7 t4 t8 .. m3", "t5 t1 t6"})},
+    };
+    for (const caso& c : casos) {
+        comprueba(c);
+        const fs::path guardado = c_.ruta() / "ETAPA9.001", junta = c_.ruta() / "ETAPA9.002";
+        const std::string orden =
+            "'" QUORREL_ETAPA_BIN "' junta '" + guardado.string() + "' '" + junta.string() + "'";
+        ASSERT_EQ(std::system(orden.c_str()), 0);
+        std::ifstream a(guardado, std::ios::binary), b(junta, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
+                  std::string(std::istreambuf_iterator<char>(b), {}))
+            << c.nombre;
+    }
+}
+
+TEST_F(Formas, JoiningIsOffAtStartAndJTurnsItOnAndOff) {
+    const std::string fila = herramienta(TABIQUE) + RECTA + arrastra(2, 2, 4, 2);
+    const caso casos[] = {
+        {"off at start", fila, [](rejilla& g) { pon_filas(g, {"t1 t1 t1"}, 2, 2); }},
+        {"on, then off again: painted as it is",
+         JUNTA + fila + JUNTA + herramienta(TABIQUE) + arrastra(2, 4, 4, 4),
+         [](rejilla& g) {
+             pon_filas(g, {"t7 t3 t8", "..", "t2 t2 t2"}, 2, 2);
+         }},
+        {"capital J too", "key 'J'\n" + fila, [](rejilla& g) { pon_filas(g, {"t7 t3 t8"}, 2, 2); }},
+    };
+    for (const caso& c : casos)
+        comprueba(c);
+}
+
+// A stroke and the cells it made its neighbours take are one undo step.
+TEST_F(Formas, AJoinedStrokeIsOneUndoStep) {
+    const std::string muro = JUNTA + herramienta(TABIQUE) + BLOQUE + arrastra(2, 2, 4, 4);
+    const std::string borra = herramienta(BORRADOR) + PUNTO + clic(3, 3);
+    const caso casos[] = {
+        {"the erase undone: the wall as it was joined", muro + borra + "key ctrl+z\nwait 2\n",
+         [](rejilla& g) {
+             pon_filas(g, {"t7 t3 t8", "t5 t1 t6", "t5 t1 t6"}, 2, 2);
+         }},
+        {"the wall undone too", muro + borra + "key ctrl+z\nwait 2\nkey ctrl+z\nwait 2\n",
+         [](rejilla&) {}},
+        {"the erase redone", muro + borra + "key ctrl+z\nwait 2\nkey ctrl+y\nwait 2\n",
+         [](rejilla& g) {
+             pon_filas(g, {"t7 t3 t8", "t1 .. t1", "t5 t3 t6"}, 2, 2);
+         }},
+    };
+    for (const caso& c : casos)
+        comprueba(c);
+}
+
 // Runs the script with a shot at each "shot" line; the shots in order.
 struct fotos_de_corrida {
     int estado;
@@ -472,23 +592,26 @@ TEST_F(FormasEnPantalla, HelpBoxAndGridLinesLeaveTheScreenAsTheyFoundIt) {
 
 // The status line's text, field by field, as the stroked font draws it.
 TEST_F(FormasEnPantalla, TheStatusLineSaysWhatIsUnderThePointerAndWhatPaints) {
-    const auto r = corre(PUNTO + herramienta(METAL) + herramienta(METAL) + clic(3, 4) + "move " +
-                         punto(3, 4) + "\nshot\n" + herramienta(QUOR) + RELLENO + clic(7, 0) +
-                         "move " + punto(19, 12) + "\nshot\nmove 300 456\nshot\n");
+    const auto r =
+        corre(PUNTO + herramienta(METAL) + herramienta(METAL) + clic(3, 4) + "move " + punto(3, 4) +
+              "\nshot\n" + herramienta(QUOR) + RELLENO + clic(7, 0) + "move " + punto(19, 12) +
+              "\nshot\nmove 300 456\nshot\n" + JUNTA + "shot\n");
     ASSERT_EQ(r.estado, 0);
-    ASSERT_EQ(r.fotos.size(), 3u);
+    ASSERT_EQ(r.fotos.size(), 4u);
     struct campo {
         int x1, x2, color;
     };
-    const campo campos[] = {{118, 263, 0}, {266, 403, 0}, {406, 513, 0}, {516, 637, 4}};
-    const std::vector<std::array<const char*, 4>> textos = {
-        {"F5 C4: Metal 2", "Pincel: Metal 2", "Forma: Punto", "Sin criatura"},
-        {"F13 C20: Vacia", "Pincel: Quorrel 1", "Forma: Relleno", ""},
-        {"", "Pincel: Quorrel 1", "Forma: Relleno", ""},
+    const campo campos[] = {
+        {118, 263, 0}, {266, 403, 0}, {406, 513, 0}, {516, 590, 4}, {593, 637, 1}};
+    const std::vector<std::array<const char*, 5>> textos = {
+        {"F5 C4: Metal 2", "Pincel: Metal 2", "Forma: Punto", "Sin criatura", ""},
+        {"F13 C20: Vacia", "Pincel: Quorrel 1", "Forma: Relleno", "", ""},
+        {"", "Pincel: Quorrel 1", "Forma: Relleno", "", ""},
+        {"", "Pincel: Quorrel 1", "Forma: Relleno", "", "Junta"},
     };
     ayuda::arranca_grafico(ayuda::SIN_ENTRADA);
     for (std::size_t i = 0; i < textos.size(); ++i)
-        for (int j = 0; j < 4; ++j) {
+        for (int j = 0; j < 5; ++j) {
             const campo& c = campos[j];
             std::set<ayuda::punto> esperado;
             for (const auto& p :
