@@ -2,6 +2,7 @@
 // them, waits on the virtual clock, shots, and the lines and runs that end with an error.
 #include "platform/backends/headless/archivo_png.h"
 #include "platform/bios/dos.h"
+#include "platform/core/portapapeles.h"
 #include "platform/video/graficos.h"
 #include "platform/backends/headless/sin_ventana.h"
 #include "toolkit/raton.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -306,6 +308,27 @@ TEST(Guion, AShotNameKeepsItsHash) {
     EXPECT_EQ(hay, std::vector<std::string>{"etapa #2 a.png"});
 }
 
+// The headless clipboard: the script loads a file's text onto it and saves what the program
+// put there, each as it comes in the script's order, like a shot.
+TEST(Guion, TheScriptLoadsAndSavesTheClipboard) {
+    const ayuda::carpeta_temporal temporal("quorrel_guion");
+    const std::filesystem::path& carpeta = temporal.ruta();
+    const std::string dentro = (carpeta / "dentro.txt").string(),
+                      fuera = (carpeta / "fuera.txt").string();
+    std::ofstream(dentro, std::ios::binary) << "quorrel-bloque 1 1 1\r\nho\n";
+    prueba::arranca("clipboard load " + dentro + "\nkey 'a'\nclipboard save " + fuera +
+                    "\nwait 100000\n");
+    EXPECT_EQ(lee_portapapeles(), "");
+    dos::kbhit(); // the load takes effect at once, and the key with it
+    EXPECT_EQ(lee_portapapeles(), "quorrel-bloque 1 1 1\r\nho\n");
+    EXPECT_FALSE(std::filesystem::exists(fuera));
+    pon_portapapeles("escrito");
+    EXPECT_EQ(dos::getch(), 'a');
+    dos::kbhit(); // the save
+    std::ifstream f(fuera, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "escrito");
+}
+
 class GuionMuerte : public ::testing::Test {
   protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -343,6 +366,10 @@ TEST_F(GuionMuerte, LinesThatCannotBeReadStopTheRunWithStatus2) {
         {"wait", "line 1: wait needs milliseconds"},
         {"wait -5", "line 1: wait needs milliseconds"},
         {"shot", "line 1: shot needs a file"},
+        {"clipboard", "line 1: clipboard needs load FILE or save FILE"},
+        {"clipboard copy a.txt", "line 1: clipboard needs load FILE or save FILE"},
+        {"clipboard save", "line 1: clipboard needs load FILE or save FILE"},
+        {"clipboard load a.txt b", "line 1: unexpected 'b' after clipboard"},
         {"move 1 1\r\nkey esc\r\nfly\r\n", "line 3: unknown command 'fly'"},
     };
     for (const auto& c : casos)

@@ -223,8 +223,9 @@ void presenta(const maquina::fotograma& f) {
 }
 void tono(unsigned) {}
 
-const maquina::backend b{"propia", nullptr, false,    abre, cierra, recoge, espera,
-                         reloj,    hora,    presenta, tono, nullptr}; // real time, no title
+const maquina::backend b{
+    "propia", nullptr,  false, abre,    cierra,  recoge, espera, reloj,
+    hora,     presenta, tono,  nullptr, nullptr, nullptr}; // real time, no title, no clipboard
 
 } // namespace ventana_propia
 

@@ -93,6 +93,7 @@ struct estado {
     std::uint64_t tono_desde = 0; // backend clock when the tone started
 
     std::string titulo = TITULO_INICIAL; // the window title last set
+    std::string portapapeles;            // the clipboard, where the backend has none
 
     bool cambiado = true; // the picture or the arrow differs from what was last presented
     cambios sucio;        // which parts of the picture

@@ -196,6 +196,17 @@ bool lee_linea(const std::string& linea, comando& c, std::string& error) {
         if (c.archivo.empty()) error = palabra + " needs a file";
         return !c.archivo.empty();
     }
+    if (palabra == "clipboard") {
+        c.que = orden::portapapeles;
+        std::string como;
+        args >> como >> c.archivo;
+        c.cargar = como == "load";
+        if ((como != "load" && como != "save") || c.archivo.empty()) {
+            error = "clipboard needs load FILE or save FILE";
+            return false;
+        }
+        return !sobra(args);
+    }
     error = "unknown command '" + palabra + "'";
     return false;
 }

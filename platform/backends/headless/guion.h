@@ -9,7 +9,19 @@
 
 namespace maquina::sin_ventana {
 
-enum class orden { mover, pulsar, soltar, clic, rueda, tecla, espera, foto, soltado, oculta };
+enum class orden {
+    mover,
+    pulsar,
+    soltar,
+    clic,
+    rueda,
+    tecla,
+    espera,
+    foto,
+    soltado,
+    oculta,
+    portapapeles
+};
 
 struct comando {
     orden que;
@@ -20,7 +32,8 @@ struct comando {
     int rueda = 0;           // wheel steps, away from the user positive
     std::string teclas;      // DOS key codes
     std::uint64_t micros = 0;
-    std::string archivo; // a shot's, a dropped file's host path
+    std::string archivo; // a shot's, a dropped file's, the clipboard's host path
+    bool cargar = false; // clipboard: load the file into it, else save it into the file
 };
 
 // The whole script, or "QUORREL_SCRIPT line N: <what is wrong>".

@@ -33,6 +33,7 @@ struct estado_guion {
         0; // keyboard reads since a pointer command took effect, no mouse read between
     std::string titulo = TITULO_INICIAL; // the window title the program last set
     bool suelta_clic = false;            // a click's press has been seen: its release comes next
+    std::string portapapeles;            // the clipboard, which the script loads and saves
 };
 
 estado_guion g;
@@ -75,6 +76,26 @@ void foto(const comando& c) {
     const std::string error = png::escribe(c.archivo, img);
     if (!error.empty())
         std::fprintf(stderr, "QUORREL_SCRIPT line %d: %s\n", c.linea, error.c_str());
+}
+
+// "clipboard load FILE" puts the file's text on the clipboard, "clipboard save FILE" writes
+// the clipboard's text to the file.
+void portapapeles(const comando& c) {
+    if (c.cargar) {
+        std::ifstream f(c.archivo, std::ios::binary);
+        std::ostringstream todo;
+        todo << f.rdbuf();
+        if (f) g.portapapeles = todo.str();
+        if (!f)
+            std::fprintf(stderr, "QUORREL_SCRIPT line %d: cannot read %s\n", c.linea,
+                         c.archivo.c_str());
+        return;
+    }
+    std::ofstream f(c.archivo, std::ios::binary);
+    f << g.portapapeles;
+    if (!f)
+        std::fprintf(stderr, "QUORREL_SCRIPT line %d: cannot write %s\n", c.linea,
+                     c.archivo.c_str());
 }
 
 // Makes `c` take effect. Returns true when it is seen at once (a shot).
@@ -123,6 +144,9 @@ bool aplica(const comando& c, entrada& e) {
     case orden::oculta: // as the page's when another tab is shown: what is unsaved is kept
         salida::conserva();
         return true;
+    case orden::portapapeles:
+        portapapeles(c);
+        return true;
     }
     return false;
 }
@@ -152,7 +176,9 @@ bool recoge(lectura que, entrada& e) {
             g.visto = true;
             continue;
         }
-        if (actual->que != orden::foto && actual->que != orden::oculta) break;
+        if (actual->que != orden::foto && actual->que != orden::oculta &&
+            actual->que != orden::portapapeles)
+            break;
     }
     if (!g.visto && actual) {
         // A loop that reads only the keyboard (a text field's caret) and has taken every key
@@ -264,6 +290,14 @@ void titulo(const char* texto) {
     g.titulo = texto;
 }
 
+std::string lee_portapapeles() {
+    return g.portapapeles;
+}
+
+void pon_portapapeles(const std::string& texto) {
+    g.portapapeles = texto;
+}
+
 } // namespace
 
 void prepara_guion(const std::string& texto) {
@@ -300,7 +334,9 @@ const maquina::backend& maquina::backend_sin_ventana() {
                            sin_ventana::hora,
                            sin_ventana::presenta,
                            sin_ventana::tono,
-                           sin_ventana::titulo};
+                           sin_ventana::titulo,
+                           sin_ventana::lee_portapapeles,
+                           sin_ventana::pon_portapapeles};
     return b;
 }
 

@@ -415,6 +415,18 @@ void titulo(const char* texto) {
     if (ventana != nullptr) SDL_SetWindowTitle(ventana, texto);
 }
 
+// The desktop's clipboard (X's CLIPBOARD selection, Wayland's): the text of other programs.
+std::string lee_portapapeles() {
+    char* texto = SDL_GetClipboardText();
+    std::string s = texto != nullptr ? texto : "";
+    SDL_free(texto);
+    return s;
+}
+
+void pon_portapapeles(const std::string& texto) {
+    SDL_SetClipboardText(texto.c_str());
+}
+
 } // namespace
 
 namespace sdl {
@@ -427,8 +439,9 @@ const presentado& ultimo_presentado() {
 } // namespace sdl
 
 const backend& backend_sdl() {
-    static const backend b{"sdl",  nullptr, false,      abre,     cierra, recoge,
-                           espera, reloj,   hora_local, presenta, tono,   titulo};
+    static const backend b{
+        "sdl", nullptr,    false,    abre, cierra, recoge,           espera,
+        reloj, hora_local, presenta, tono, titulo, lee_portapapeles, pon_portapapeles};
     return b;
 }
 

@@ -283,8 +283,10 @@ void presenta(const fotograma& f) {
 } // namespace
 
 const backend& backend_web() { // behaviour: pagina-tiempo-real
-    static const backend b{"web",  nullptr,      false,      abre,     cierra,      recoge,
-                           espera, reloj_pagina, hora_local, presenta, pagina_tono, pagina_titulo};
+    // The clipboard is the machine's own, for the page's run.
+    static const backend b{"web",       nullptr,       false,        abre,       cierra,
+                           recoge,      espera,        reloj_pagina, hora_local, presenta,
+                           pagina_tono, pagina_titulo, nullptr,      nullptr};
     return b;
 }
 
