@@ -12,6 +12,7 @@
 #include "editor/herramientas.h"
 #include "editor/juntar.h"
 #include "editor/linea_estado.h"
+#include "editor/seleccion.h"
 #include "platform/bios/dos.h"
 #include "platform/disk/carpeta_de_etapas.h"
 #include "platform/video/graficos.h"
@@ -34,15 +35,22 @@ struct herramienta {
     accion funcion;
 };
 
-// The shape tool stands in the gap between x 292 and 380; slot 268 stays unplaced.
+// The shape and selection tools stand in the gap between x 292 and 380.
 constexpr int SLOT_FORMAS = 267, SLOT_GUARDA = 270;
 constexpr herramienta BARRA[] = {
-    {260, 20, "hojas.icc", hojas},         {261, 60, "metal1.icc", metal},
-    {262, 100, "tabique1.icc", tabique},   {263, 140, "cerca.icc", cerca},
-    {264, 180, "agua1.icc", agua},         {265, 220, "quor1-1.icc", quor},
-    {266, 260, "cosa1-1.icc", cosas},      {SLOT_FORMAS, 300, "punto.icc", formas},
-    {269, 380, "borra.icc", borrador},     {SLOT_GUARDA, 420, "floppy2.icc", guarda},
-    {271, 460, "files3.icc", abrir_etapa}, {272, 500, "pim.icc", nuevo},
+    {260, 20, "hojas.icc", hojas},
+    {261, 60, "metal1.icc", metal},
+    {262, 100, "tabique1.icc", tabique},
+    {263, 140, "cerca.icc", cerca},
+    {264, 180, "agua1.icc", agua},
+    {265, 220, "quor1-1.icc", quor},
+    {266, 260, "cosa1-1.icc", cosas},
+    {SLOT_FORMAS, 300, "punto.icc", formas},
+    {268, 340, "selec.icc", seleccion},
+    {269, 380, "borra.icc", borrador},
+    {SLOT_GUARDA, 420, "floppy2.icc", guarda},
+    {271, 460, "files3.icc", abrir_etapa},
+    {272, 500, "pim.icc", nuevo},
     {273, 540, "wayout2.icc", salir},
 };
 
@@ -85,6 +93,11 @@ template <forma F> void forma_con_tecla() {
 //   B L R P F       dot, line, rectangle outline, filled rectangle, fill (Tiled's letters)
 //   G               the grid's lines
 //   J               joining walls and water while painting, on or off
+//   Ctrl+A          select the whole grid
+//   Ctrl+C, Ctrl+X  copy, cut the selection to the clipboard
+//   Ctrl+V          paste the clipboard's block at the pointer
+//   Delete          empty the selection
+//   X, Y            mirror the selection (or the whole grid) left-right, top-bottom
 //   Ctrl+S          save
 //   F1              the help box
 constexpr tecla_menu TECLAS_EDITOR[] = {
@@ -112,6 +125,15 @@ constexpr tecla_menu TECLAS_EDITOR[] = {
     {'G', rejilla_con_tecla},
     {'j', juntar_con_tecla},
     {'J', juntar_con_tecla},
+    {dos::tecla::CTRL_A, selecciona_todo},
+    {dos::tecla::CTRL_C, copia_seleccion},
+    {dos::tecla::CTRL_X, corta_seleccion},
+    {dos::tecla::CTRL_V, pega_seleccion},
+    {tecla_extendida(dos::tecla::SUPRIMIR), borra_seleccion},
+    {'x', espeja_seleccion_x},
+    {'X', espeja_seleccion_x},
+    {'y', espeja_seleccion_y},
+    {'Y', espeja_seleccion_y},
     {dos::tecla::CTRL_S, guarda_con_teclas},
     {tecla_extendida(dos::tecla::F1), ayuda_con_tecla},
 };
@@ -138,6 +160,7 @@ void abre_soltada() {
 // wheel steps the pieces, and the status line follows the pointer.
 void tras_raton(std::uint8_t lbutton, std::uint8_t rbutton, std::int16_t x, std::int16_t y) {
     forma_tras_raton(lbutton != 0, rbutton != 0);
+    seleccion_tras_raton(lbutton != 0, rbutton != 0, x, y);
     if (lbutton == 0 && rbutton == 0) {
         cierra_paso();
         abre_soltada();

@@ -7,6 +7,7 @@
 #include "editor/herramientas.h"
 #include "editor/juntar.h"
 #include "editor/linea_estado.h"
+#include "editor/seleccion.h"
 #include "platform/core/texto.h"
 #include "toolkit/raton.h"
 
@@ -159,6 +160,7 @@ const char* nombre_forma(forma f) {
 
 void elige_forma(forma f) {
     enciende_linea_estado();
+    deja_seleccion();
     forma_elegida = f;
     muestra_forma();
 }

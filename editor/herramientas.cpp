@@ -9,6 +9,7 @@
 #include "editor/globales.h"
 #include "editor/juntar.h"
 #include "editor/linea_estado.h"
+#include "editor/seleccion.h"
 #include "platform/core/texto.h"
 #include "platform/video/graficos.h"
 #include "toolkit/raton.h"
@@ -63,6 +64,7 @@ bool rejilla_visible = false;
 // A tool was chosen: the drag's line starts afresh, and it shows pressed in place of the last.
 void elige(int slot) {
     ultima_celda = -1;
+    deja_seleccion();
     if (activa == slot) return;
     if (activa >= 0) {
         arreglo[activa].reposo = 2;
@@ -163,13 +165,15 @@ bool es_criatura(std::int16_t codigo) {
 
 void dibuja_celda(cboton& celda) {
     celda.actualizar();
-    if (!rejilla_visible) return;
-    // Over the cell's top and left edge, so each cell draws its own share of the lines.
-    borrar_raton();
-    setcolor(8);
-    line(celda.coord.x1, celda.coord.y1, celda.coord.x2 - 1, celda.coord.y1);
-    line(celda.coord.x1, celda.coord.y1, celda.coord.x1, celda.coord.y2 - 1);
-    sacar_raton();
+    if (rejilla_visible) {
+        // Over the cell's top and left edge, so each cell draws its own share of the lines.
+        borrar_raton();
+        setcolor(8);
+        line(celda.coord.x1, celda.coord.y1, celda.coord.x2 - 1, celda.coord.y1);
+        line(celda.coord.x1, celda.coord.y1, celda.coord.x1, celda.coord.y2 - 1);
+        sacar_raton();
+    }
+    borde_seleccion(celda.index - 2);
 }
 
 void cambia_rejilla() {
@@ -247,6 +251,7 @@ char click(cboton* me) {
     }
     if (botones_raton == 3) return ACCION_SIGUE;
     const bool nuevo = sigue_trazo();
+    if (seleccion_en_celda(slot, nuevo)) return ACCION_SIGUE;
     if (nuevo) ultima_celda = (mayusculas() & dos::mayusculas::SHIFT) != 0 ? ultimo_punto : -1;
     if (forma_en_celda(slot, nuevo)) {
         junta_pintadas(); // a fill

@@ -7,6 +7,7 @@
 #include "editor/globales.h"
 #include "editor/herramientas.h"
 #include "editor/juntar.h"
+#include "editor/seleccion.h"
 #include "platform/core/texto.h"
 #include "platform/video/graficos.h"
 #include "toolkit/raton.h"
@@ -27,7 +28,7 @@ struct campo {
 campo campos[] = {
     {118, 263, 0, ""}, // the cell under the pointer: "F3 C12: Metal 4"
     {266, 403, 0, ""}, // the brush: "Pincel: Metal 5"
-    {406, 513, 0, ""}, // the shape: "Forma: Relleno"
+    {406, 513, 0, ""}, // the shape: "Forma: Relleno"; the selection: "Seleccion 4x3"
     {516, 590, 4, ""}, // "Sin criatura", in red
     {593, 637, 1, ""}, // "Junta", in blue, while joining is on
 };
@@ -81,7 +82,10 @@ void actualiza_linea_estado(std::int16_t x, std::int16_t y) {
     std::snprintf(texto, sizeof texto, "Pincel: %s", nombre);
     pon_texto(campos[1], texto);
 
-    std::snprintf(texto, sizeof texto, "Forma: %s", nombre_forma(forma_elegida));
+    if (seleccionando)
+        texto_seleccion(texto);
+    else
+        std::snprintf(texto, sizeof texto, "Forma: %s", nombre_forma(forma_elegida));
     pon_texto(campos[2], texto);
 
     bool criatura = false;

@@ -1,6 +1,6 @@
 // The status line in the panel's strip right of the title: the cell under the pointer and
-// its tile, the brush, the shape, a warning while the grid has no creature, and a mark while
-// joining is on.
+// its tile, the brush, the shape (or the selection's size), a warning while the grid has no
+// creature, and a mark while joining is on.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include "editor/globales.h"
 #include "editor/herramientas.h"
 #include "editor/pantalla.h"
+#include "editor/seleccion.h"
 #include "filedialog/abrir.h"
 #include "platform/backends/headless/archivo_png.h"
 #include "platform/disk/disco.h"
@@ -37,13 +38,13 @@ struct herramienta {
 };
 
 const herramienta BARRA[] = {
-    {260, 20, "hojas.icc", hojas},         {261, 60, "metal1.icc", metal},
-    {262, 100, "tabique1.icc", tabique},   {263, 140, "cerca.icc", cerca},
-    {264, 180, "agua1.icc", agua},         {265, 220, "quor1-1.icc", quor},
-    {266, 260, "cosa1-1.icc", cosas},      {267, 300, "punto.icc", formas},
-    {269, 380, "borra.icc", borrador},     {270, 420, "floppy2.icc", guarda},
-    {271, 460, "files3.icc", abrir_etapa}, {272, 500, "pim.icc", nuevo},
-    {273, 540, "wayout2.icc", salir},
+    {260, 20, "hojas.icc", hojas},       {261, 60, "metal1.icc", metal},
+    {262, 100, "tabique1.icc", tabique}, {263, 140, "cerca.icc", cerca},
+    {264, 180, "agua1.icc", agua},       {265, 220, "quor1-1.icc", quor},
+    {266, 260, "cosa1-1.icc", cosas},    {267, 300, "punto.icc", formas},
+    {268, 340, "selec.icc", seleccion},  {269, 380, "borra.icc", borrador},
+    {270, 420, "floppy2.icc", guarda},   {271, 460, "files3.icc", abrir_etapa},
+    {272, 500, "pim.icc", nuevo},        {273, 540, "wayout2.icc", salir},
 };
 // The shape tool always has a shape chosen, the dot at first: it rests pressed.
 constexpr int SLOT_FORMAS = 267;
@@ -209,15 +210,16 @@ TEST_F(Editor, LayoutOfPanelTitleToolsAndGrid) {
         EXPECT_TRUE(ayuda::todo_de_color(pulsado ? 15 : 7, h.x + 32, 440, h.x + 32, 472));
         EXPECT_TRUE(ayuda::todo_de_color(pulsado ? 15 : 7, h.x, 472, h.x + 32, 472));
     }
-    // The gap of slot 268, and the slots past the tool bar, are never placed.
-    for (int k : {268, 274, 280, 288}) {
+    // The slots past the tool bar are never placed.
+    for (int k : {274, 280, 288}) {
         SCOPED_TRACE(k);
         EXPECT_EQ(arreglo[k].ya, falso);
         EXPECT_EQ(arreglo[k].coord.x2, 0);
         EXPECT_EQ(arreglo[k].coord.y2, 0);
     }
     EXPECT_TRUE(ayuda::todo_de_color(7, 293, 440, 299, 472));
-    EXPECT_TRUE(ayuda::todo_de_color(7, 333, 440, 379, 472));
+    EXPECT_TRUE(ayuda::todo_de_color(7, 333, 440, 339, 472));
+    EXPECT_TRUE(ayuda::todo_de_color(7, 373, 440, 379, 472));
 
     // Grid: column by column, flat black plain surfaces; the whole area black.
     const std::array<std::array<int, 3>, 6> celdas = {
@@ -243,8 +245,8 @@ TEST_F(Editor, LayoutOfPanelTitleToolsAndGrid) {
     EXPECT_EQ(hora.ya, falso); // the clock is never shown
 }
 
-// Clicks on the panel, the title, a seam between cells, the gap of slot 268: menu gives "i"
-// and nothing changes. The tools answer; the quit tool gives "s".
+// Clicks on the panel, the title, a seam between cells, the gaps beside the selection tool: menu
+// gives "i" and nothing changes. The tools answer; the quit tool gives "s".
 struct caso_clic {
     const char* nombre;
     int x, y;
@@ -257,8 +259,9 @@ TEST_F(Editor, ClicksThatHitNothingChangeNothing) {
         {"title", 40, 428, 'i'},
         {"seam between columns", 34, 10, 'i'},
         {"seam between rows", 10, 34, 'i'},
-        {"gap of 268, left of it", 296, 455, 'i'},
-        {"gap of 268", 350, 455, 'i'},
+        {"gap left of the shapes", 296, 455, 'i'},
+        {"gap between the shapes and the selection", 336, 455, 'i'},
+        {"gap right of the selection", 376, 455, 'i'},
         {"tool outline", 20, 450, 'i'},
         {"leaves tool", 30, 450, 'z'},
         {"quit tool", 550, 450, 's'},

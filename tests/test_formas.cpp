@@ -1,7 +1,7 @@
 // Whole runs of the editor through the new ways of painting: each shape at several sizes and
 // directions, fill and replace, the creature brush, picking, the pieces both ways, the
-// cancel, keys, undo, and joining walls and water, checked by the saved stage against a
-// small model of the grid.
+// cancel, keys, undo, joining walls and water, and the selection tool with its keys, checked by
+// the saved stage against a small model of the grid.
 #include "editor/formas.h"
 
 #include "ayuda.h"
@@ -135,13 +135,16 @@ class Formas : public ::testing::Test {
                (c_.ruta().filename().string() + "_" + std::to_string(n) + ".png");
     }
 
+    // Settings the runs take besides the machine's own, "NAME='value' ".
+    std::string entorno_;
+
     // Names the stage ETAPA9.001, runs `guion`, saves with Ctrl+S and quits; the exit status.
     int ejecuta(const std::string& guion) {
         fs::remove(c_.ruta() / "ETAPA9.001");
         std::ofstream(guion_) << herramienta(500) + "type ETAPA9.001\nkey enter\nwait 2\n" + guion +
                                      "key ctrl+s\nwait 2\nkey esc\nkey 'x'\n";
-        const std::string orden = "QUORREL_VIDEO=headless QUORREL_SCRIPT='" + guion_.string() +
-                                  "' QUORREL_C='" + c_.ruta().string() +
+        const std::string orden = entorno_ + "QUORREL_VIDEO=headless QUORREL_SCRIPT='" +
+                                  guion_.string() + "' QUORREL_C='" + c_.ruta().string() +
                                   "' '" QUOREDIT_BIN "' >/dev/null 2>&1";
         const int estado = std::system(orden.c_str());
         return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
@@ -519,6 +522,182 @@ TEST_F(Formas, AJoinedStrokeIsOneUndoStep) {
         comprueba(c);
 }
 
+// -------- the selection tool (x 340) and its keys
+
+const int SELECCION = 340;
+// A brick wall of 3 x 3 at columns 2 to 4, rows 2 to 4, joined: caps, edges, corners.
+const std::string MURO = JUNTA + herramienta(TABIQUE) + BLOQUE + arrastra(2, 2, 4, 4) + JUNTA;
+const std::vector<std::string> FILAS_MURO = {"t7 t3 t8", "t5 t1 t6", "t5 t1 t6"};
+void muro(rejilla& g) {
+    pon_filas(g, FILAS_MURO, 2, 2);
+}
+std::string selecciona(int c0, int r0, int c1, int r1) {
+    return herramienta(SELECCION) + arrastra(c0, r0, c1, r1);
+}
+std::string tecla(const std::string& k) {
+    return "key " + k + "\nwait 2\n";
+}
+std::string sobre(int c, int r) {
+    return "move " + punto(c, r) + "\nwait 2\n";
+}
+
+// What each gesture and key does to the grid, against the grid written out by hand.
+TEST_F(Formas, TheSelectionMovesCopiesCutsPastesDeletesAndMirrors) {
+    const caso casos[] = {
+        {"moved inside the grid, its place left empty",
+         MURO + selecciona(2, 2, 4, 3) + arrastra(3, 2, 6, 4),
+         [](rejilla& g) {
+             pon_filas(g, {"t5 t1 t6 t7 t3 t8", ".. .. .. t5 t1 t6"}, 2, 4);
+         }},
+        {"moved to the bottom-left corner, cut off by the grid's edge",
+         MURO + selecciona(2, 2, 4, 4) + arrastra(2, 2, 0, 11),
+         [](rejilla& g) {
+             pon_filas(g, {"t7 t3 t8", "t5 t1 t6"}, 0, 11);
+         }},
+        {"a click outside ends it: the next drag makes a new one",
+         MURO + selecciona(2, 2, 4, 4) + clic(10, 10) + arrastra(3, 3, 8, 8),
+         [](rejilla& g) { muro(g); }},
+        {"copied and pasted at the pointer, cut off at the bottom-right corner",
+         MURO + selecciona(2, 2, 4, 4) + tecla("ctrl+c") + sobre(18, 11) + tecla("ctrl+v"),
+         [](rejilla& g) {
+             muro(g);
+             pon_filas(g, {"t7 t3", "t5 t1"}, 18, 11);
+         }},
+        {"a paste is a selection that moves",
+         MURO + selecciona(2, 2, 4, 4) + tecla("ctrl+c") + sobre(10, 2) + tecla("ctrl+v") +
+             arrastra(10, 2, 10, 6),
+         [](rejilla& g) {
+             muro(g);
+             pon_filas(g, FILAS_MURO, 10, 6);
+         }},
+        {"cut, then pasted into a new stage",
+         MURO + selecciona(2, 2, 4, 4) + tecla("ctrl+x") + herramienta(500) +
+             "type ETAPA9.001\nkey enter\nwait 2\n" + sobre(12, 5) + tecla("ctrl+v"),
+         [](rejilla& g) { pon_filas(g, FILAS_MURO, 12, 5); }},
+        {"deleted", MURO + selecciona(3, 3, 4, 4) + tecla("delete"),
+         [](rejilla& g) {
+             pon_filas(g, {"t7 t3 t8", "t5 .. ..", "t5 .. .."}, 2, 2);
+         }},
+        {"Ctrl+A and Delete empty the grid", MURO + tecla("ctrl+a") + tecla("delete"),
+         [](rejilla&) {}},
+        {"a selection mirrored left to right: edges and corners swap",
+         MURO + selecciona(2, 2, 3, 4) + tecla("'x'"),
+         [](rejilla& g) {
+             pon_filas(g, {"t3 t8 t8", "t1 t6 t6", "t1 t6 t6"}, 2, 2);
+         }},
+        {"a selection mirrored top to bottom: the cap row goes under",
+         MURO + selecciona(2, 2, 4, 3) + tecla("'Y'"),
+         [](rejilla& g) {
+             pon_filas(g, {"t5 t1 t6", "t7 t3 t8", "t5 t1 t6"}, 2, 2);
+         }},
+        {"with nothing selected the whole grid is mirrored",
+         MURO + herramienta(HOJAS) + clic(0, 0) + tecla("'X'") + tecla("'y'"),
+         [](rejilla& g) {
+             pon_filas(g, {"t5 t1 t6", "t5 t1 t6", "t7 t3 t8"}, 15, 8);
+             g[en(19, 12)] = 1;
+         }},
+        {"the whole grid mirrored twice either way is as it was",
+         MURO + herramienta(HOJAS) + clic(0, 0) + tecla("ctrl+a") + tecla("'x'") + tecla("'x'") +
+             tecla("'y'") + tecla("'y'"),
+         [](rejilla& g) {
+             muro(g);
+             g[en(0, 0)] = 1;
+         }},
+        {"a pasted block holding the creature moves it",
+         herramienta(QUOR) + clic(2, 2) + herramienta(HOJAS) + clic(3, 3) + selecciona(2, 2, 3, 3) +
+             tecla("ctrl+c") + sobre(12, 8) + tecla("ctrl+v"),
+         [](rejilla& g) {
+             g[en(3, 3)] = 1;
+             g[en(12, 8)] = 21;
+             g[en(13, 9)] = 1;
+         }},
+        {"without a selection Ctrl+C, Ctrl+X and Delete do nothing",
+         MURO + tecla("ctrl+c") + tecla("ctrl+x") + tecla("delete") + tecla("ctrl+v"),
+         [](rejilla& g) { muro(g); }},
+        {"another tool ends the selection: the dot paints again",
+         MURO + selecciona(2, 2, 4, 4) + herramienta(HOJAS) + clic(3, 3) + tecla("delete"),
+         [](rejilla& g) {
+             muro(g);
+             g[en(3, 3)] = 1;
+         }},
+    };
+    for (const caso& c : casos)
+        comprueba(c);
+}
+
+// The clipboard holds the block's text: `etapa desde-texto` puts it into a stage file as it
+// was, and a text that is no block pastes nothing and sounds the refused key's tone.
+TEST_F(Formas, TheClipboardHoldsTheBlocksTextForOtherPrograms) {
+    const fs::path texto = c_.ruta() / "bloque.txt", tonos = c_.ruta() / "tonos.txt",
+                   pegada = c_.ruta() / "ETAPA8.001";
+    comprueba({"copied",
+               MURO + selecciona(2, 2, 4, 3) + tecla("ctrl+c") + "clipboard save " +
+                   texto.string() + "\n",
+               [](rejilla& g) { muro(g); }});
+    std::ifstream f(texto, std::ios::binary);
+    const std::string copiado((std::istreambuf_iterator<char>(f)), {});
+    EXPECT_EQ(copiado, "quorrel-bloque 1 3 2\nt7 t3 t8\nt5 t1 t6\n");
+    const std::string orden = "'" QUORREL_ETAPA_BIN "' desde-texto '" + texto.string() + "' '" +
+                              pegada.string() + "' -p 6,8";
+    ASSERT_EQ(std::system(orden.c_str()), 0);
+    std::ifstream p(pegada, std::ios::binary);
+    std::vector<unsigned char> b((std::istreambuf_iterator<char>(p)), {});
+    ASSERT_EQ(b.size(), static_cast<std::size_t>(BYTES_ETAPA));
+    etapa e{};
+    etapa_de_bytes(b.data(), b.size(), e);
+    rejilla vista{}, esperada{};
+    for (int k = 0; k < CELDAS; ++k)
+        vista[k] = e.matriz[k % FILAS][k / FILAS];
+    pon_filas(esperada, {"t7 t3 t8", "t5 t1 t6"}, 7, 5);
+    EXPECT_EQ(vista, esperada);
+
+    // A text from elsewhere, a block's, pastes; a stage's text does not.
+    std::ofstream(texto, std::ios::binary) << "quorrel-bloque 1 2 1\r\nho  m5\r\n";
+    comprueba({"a block written by hand",
+               "clipboard load " + texto.string() + "\n" + sobre(1, 1) + tecla("ctrl+v"),
+               [](rejilla& g) { pon_filas(g, {"ho m5"}, 1, 1); }});
+    std::string de_etapa = "quorrel-etapa 1\n";
+    for (int r = 0; r < FILAS; ++r)
+        de_etapa += "ho ho ho ho ho ho ho ho ho ho ho ho ho ho ho ho ho ho ho ho\n";
+    std::ofstream(texto, std::ios::binary) << de_etapa;
+    // The tones of the run without the paste (the name box's Enter sounds one), and with it.
+    const auto tonos_de = [&](const std::string& pega) {
+        fs::remove(tonos);
+        entorno_ = "QUORREL_TONES='" + tonos.string() + "' ";
+        comprueba({"a stage's text",
+                   MURO + "clipboard load " + texto.string() + "\n" + sobre(1, 1) + pega,
+                   [](rejilla& g) { muro(g); }});
+        std::ifstream t(tonos);
+        return std::string((std::istreambuf_iterator<char>(t)), {});
+    };
+    const std::string sin_pegar = tonos_de("");
+    EXPECT_EQ(tonos_de(tecla("ctrl+v")), sin_pegar + "300 100\n");
+}
+
+// A move, a cut, a paste, a delete and a mirror are each one undo step.
+TEST_F(Formas, EachChangeOfTheSelectionIsOneUndoStep) {
+    const std::string cambios[] = {
+        selecciona(2, 2, 4, 3) + arrastra(3, 2, 6, 4),
+        selecciona(2, 2, 4, 4) + tecla("ctrl+x"),
+        selecciona(2, 2, 4, 4) + tecla("ctrl+c") + sobre(3, 3) + tecla("ctrl+v"),
+        selecciona(2, 2, 3, 4) + tecla("delete"),
+        selecciona(2, 2, 3, 4) + tecla("'x'"),
+        tecla("'y'"),
+    };
+    for (const std::string& c : cambios) {
+        comprueba({"undone", MURO + c + tecla("ctrl+z"), [](rejilla& g) { muro(g); }});
+        ASSERT_EQ(ejecuta(MURO + c), 0);
+        const rejilla hecha = guardada();
+        EXPECT_NE(hecha, [] {
+            rejilla g{};
+            muro(g);
+            return g;
+        }());
+        comprueba({"undone and redone", MURO + c + tecla("ctrl+z") + tecla("ctrl+y"),
+                   [hecha](rejilla& g) { g = hecha; }});
+    }
+}
+
 // Runs the script with a shot at each "shot" line; the shots in order.
 struct fotos_de_corrida {
     int estado;
@@ -590,14 +769,46 @@ TEST_F(FormasEnPantalla, HelpBoxAndGridLinesLeaveTheScreenAsTheyFoundIt) {
     EXPECT_EQ(r.fotos[5].c, antes.c);
 }
 
+// The selection's dashed outline lies over the cells of its border, and when it goes they are
+// as they were; a move shows the block where it will land, and the right button takes it back
+// with the screen as it was.
+TEST_F(FormasEnPantalla, TheSelectionsOutlineAndMoveLeaveTheScreenAsTheyFoundIt) {
+    const auto r = corre(MURO + herramienta(SELECCION) + sobre(10, 10) + "shot\n" +
+                         arrastra(2, 2, 4, 4) + sobre(10, 10) + "shot\n" + clic(10, 10) +
+                         sobre(10, 10) + "shot\n" + arrastra(2, 2, 4, 4) + "move " + punto(3, 3) +
+                         "\npress\nmove " + punto(6, 6) + "\nwait 2\nmove " + punto(8, 8) +
+                         "\nwait 2\nshot\npress both\nwait 2\nrelease\nwait 2\n" + clic(10, 10) +
+                         sobre(10, 10) + "shot\n");
+    ASSERT_EQ(r.estado, 0);
+    ASSERT_EQ(r.fotos.size(), 5u);
+    const ayuda::foto& antes = r.fotos[0];
+    // The outline: yellow dashes on the wall's outer cells, nothing changed off them.
+    const ayuda::foto& con_borde = r.fotos[1];
+    EXPECT_GT(con_borde.cuenta(66, 66, 161, 67, 14), 30);   // top
+    EXPECT_GT(con_borde.cuenta(66, 160, 161, 161, 14), 30); // bottom
+    EXPECT_GT(con_borde.cuenta(66, 66, 67, 161, 14), 30);   // left
+    EXPECT_GT(con_borde.cuenta(160, 66, 161, 161, 14), 30); // right
+    EXPECT_EQ(con_borde.region(68, 68, 159, 159), antes.region(68, 68, 159, 159));
+    EXPECT_EQ(con_borde.region(170, 0, 639, 417), antes.region(170, 0, 639, 417));
+    EXPECT_EQ(r.fotos[2].c, antes.c); // a click outside: gone
+    // The move: the wall shown five cells on, its place empty, the outline with it.
+    const ayuda::foto& moviendo = r.fotos[3];
+    const int a = 2 + 32 * 2, b = 2 + 32 * 7; // the wall's top-left pixel, before and during
+    EXPECT_EQ(moviendo.region(b + 2, b + 2, b + 93, b + 93),
+              antes.region(a + 2, a + 2, a + 93, a + 93));
+    EXPECT_EQ(moviendo.distintos(a + 2, a + 2, a + 93, a + 93, 0), 0);
+    EXPECT_GT(moviendo.cuenta(b, b, b + 95, b + 1, 14), 30);
+    EXPECT_EQ(r.fotos[4].c, antes.c); // taken back, then the selection ended
+}
+
 // The status line's text, field by field, as the stroked font draws it.
 TEST_F(FormasEnPantalla, TheStatusLineSaysWhatIsUnderThePointerAndWhatPaints) {
-    const auto r =
-        corre(PUNTO + herramienta(METAL) + herramienta(METAL) + clic(3, 4) + "move " + punto(3, 4) +
-              "\nshot\n" + herramienta(QUOR) + RELLENO + clic(7, 0) + "move " + punto(19, 12) +
-              "\nshot\nmove 300 456\nshot\n" + JUNTA + "shot\n");
+    const auto r = corre(PUNTO + herramienta(METAL) + herramienta(METAL) + clic(3, 4) + "move " +
+                         punto(3, 4) + "\nshot\n" + herramienta(QUOR) + RELLENO + clic(7, 0) +
+                         "move " + punto(19, 12) + "\nshot\nmove 300 456\nshot\n" + JUNTA +
+                         "shot\n" + herramienta(340) + arrastra(1, 1, 4, 2) + "shot\n");
     ASSERT_EQ(r.estado, 0);
-    ASSERT_EQ(r.fotos.size(), 4u);
+    ASSERT_EQ(r.fotos.size(), 5u);
     struct campo {
         int x1, x2, color;
     };
@@ -608,6 +819,7 @@ TEST_F(FormasEnPantalla, TheStatusLineSaysWhatIsUnderThePointerAndWhatPaints) {
         {"F13 C20: Vacia", "Pincel: Quorrel 1", "Forma: Relleno", "", ""},
         {"", "Pincel: Quorrel 1", "Forma: Relleno", "", ""},
         {"", "Pincel: Quorrel 1", "Forma: Relleno", "", "Junta"},
+        {"F3 C5: Vacia", "Pincel: Quorrel 1", "Seleccion 4x2", "", "Junta"},
     };
     ayuda::arranca_grafico(ayuda::SIN_ENTRADA);
     for (std::size_t i = 0; i < textos.size(); ++i)

@@ -22,17 +22,17 @@ void cuadro_lectura(std::int16_t x, std::int16_t y, std::int16_t x_fin, std::int
     line(x + 1, y + 1, x + 1, y_fin - 1);
 }
 
-namespace {
-
-constexpr int LARGO_CAMPO = 120;
-constexpr int ANCHO_CELDA = 9;
-constexpr int SIN_EXTENDIDO = -1;
-
 void tono(unsigned hercios) {
     dos::sound(hercios);
     dos::delay(100);
     dos::nosound();
 }
+
+namespace {
+
+constexpr int LARGO_CAMPO = 120;
+constexpr int ANCHO_CELDA = 9;
+constexpr int SIN_EXTENDIDO = -1;
 
 bool aceptado(int tec) {
     return (tec >= '0' && tec <= '9') || (tec >= 'A' && tec <= 'Z') || tec == 165 || tec == ' ' ||

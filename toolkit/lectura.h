@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+// A tone for a tenth of a second: 300 Hz for a key refused, 400 Hz for a field full.
+void tono(unsigned hercios);
+
 // A sunken white box with outer corners (x, y) and (x_fin, y_fin).
 void cuadro_lectura(std::int16_t x, std::int16_t y, std::int16_t x_fin, std::int16_t y_fin);
 
