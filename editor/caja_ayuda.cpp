@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr std::int16_t X1 = 40, Y1 = 40, X2 = 600, Y2 = 368;
-constexpr int ALTO_LINEA = 16;
+constexpr std::int16_t X1 = 40, Y1 = 40, X2 = 600, Y2 = 410;
+constexpr int ALTO_LINEA = 15;
 
 // The same gestures as README and the manual page list.
 constexpr const char* LINEAS[] = {
@@ -33,6 +33,10 @@ constexpr const char* LINEAS[] = {
     "Ctrl+Z deshace, Ctrl+Y rehace, Ctrl+S guarda.",
     "J: juntar al pintar: tabique, metal y agua eligen su pieza",
     "   (remates, bordes, esquinas, superficie) por sus vecinos.",
+    "Seleccion (junto a la forma): arrastre un rectangulo; desde dentro",
+    "   se mueve (boton derecho: anula). Clic fuera: la deja. Ctrl+A: todo.",
+    "Ctrl+C copia, Ctrl+X corta, Ctrl+V pega en el puntero, Supr vacia.",
+    "X, Y: espejo de la seleccion (o de la rejilla) de lado, de arriba abajo.",
     "G: lineas de la rejilla.   F1: esta ayuda.   Esc: salir.",
     "",
     "Cualquier tecla o clic cierra esta ayuda.",

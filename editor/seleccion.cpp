@@ -135,7 +135,7 @@ void deja_seleccion() {
 }
 
 bool seleccion_en_celda(int slot, bool nuevo) {
-    if (!seleccionando) return false;
+    if (!seleccionando) return false; // behaviour: seleccion
     const int r = slot % FILAS, c = slot / FILAS;
     if (nuevo) {
         ancla = slot;
