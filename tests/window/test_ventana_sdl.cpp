@@ -352,6 +352,99 @@ TEST(VentanaSdl, ClosingTheWindowWithTheDialogOpenKeepsTheRescueCopyAndLeavesNoD
         << programa.errores_leidos;
 }
 
+// A block copied in one editor pastes in another through the X server's clipboard, the one
+// the desktop's programs share: the first keeps it while it runs.
+TEST(VentanaSdl, ABlockCopiedInOneEditorPastesInAnotherThroughTheXClipboard) {
+    namespace fs = std::filesystem;
+    const ayuda::carpeta_temporal temporal("quoredit_portapapeles");
+    const fs::path uno = temporal.ruta() / "uno", otro = temporal.ruta() / "otro";
+    for (const fs::path& carpeta : {uno, otro}) {
+        fs::create_directories(carpeta);
+        for (const auto& e : fs::directory_iterator(QUORREL_PICTURES))
+            if (e.is_regular_file()) fs::copy_file(e.path(), carpeta / e.path().filename());
+    }
+    servidor_x x;
+    ASSERT_TRUE(x.arranca(1024, 768)) << "Xvfb did not start";
+    const auto arranca = [&](proceso& p, const fs::path& carpeta) {
+        return p.arranca({QUOREDIT_BIN}, {"QUORREL_SCALE", "WAYLAND_DISPLAY"},
+                         {"DISPLAY=" + x.nombre, "QUORREL_VIDEO=sdl", "SDL_AUDIODRIVER=dummy",
+                          "QUORREL_SCALE=1", "QUORREL_C=" + carpeta.string()});
+    };
+    // Without a window manager the keys go to the window under the pointer.
+    const auto apunta = [&](Window w, int px, int py) {
+        XWarpPointer(x.d, None, w, 0, 0, 0, 0, px, py);
+        XSync(x.d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    };
+    const auto clic = [&](Window w, int px, int py) {
+        apunta(w, px, py);
+        XTestFakeButtonEvent(x.d, 1, True, 0);
+        XTestFakeButtonEvent(x.d, 1, False, 0);
+        XSync(x.d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the press animation
+    };
+    const auto control = [&](KeySym letra) {
+        const KeyCode c = XKeysymToKeycode(x.d, XK_Control_L), k = XKeysymToKeycode(x.d, letra);
+        XTestFakeKeyEvent(x.d, c, True, 0);
+        XTestFakeKeyEvent(x.d, k, True, 0);
+        XTestFakeKeyEvent(x.d, k, False, 0);
+        XTestFakeKeyEvent(x.d, c, False, 0);
+        XSync(x.d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    };
+    const auto titulo = [&](Window w) {
+        char* t = nullptr;
+        std::string s;
+        if (XFetchName(x.d, w, &t) != 0 && t != nullptr) s = t;
+        if (t != nullptr) XFree(t);
+        return s;
+    };
+
+    proceso primero;
+    ASSERT_TRUE(arranca(primero, uno));
+    Window a = x.espera_ventana("Quorrel Editor 1.0", 10000);
+    ASSERT_NE(a, 0u) << primero.errores_leidos;
+    // Leaves in the top left cell, tried again while a click comes too soon to be seen.
+    for (int intento = 0; intento < 5 && titulo(a) != "*Quorrel Editor 1.0"; ++intento) {
+        clic(a, 36, 456);
+        clic(a, 18, 18);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ASSERT_EQ(titulo(a), "*Quorrel Editor 1.0");
+    // Ctrl+A, Ctrl+C: the first editor owns the clipboard.
+    const Atom portapapeles = XInternAtom(x.d, "CLIPBOARD", False);
+    for (int intento = 0; intento < 5 && XGetSelectionOwner(x.d, portapapeles) == 0; ++intento) {
+        apunta(a, 300, 200);
+        control(XK_a);
+        control(XK_c);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ASSERT_NE(XGetSelectionOwner(x.d, portapapeles), 0u) << "the copy should own the clipboard";
+
+    // The second editor, the one window still without the unsaved mark, over the first.
+    proceso segundo;
+    ASSERT_TRUE(arranca(segundo, otro));
+    const Window b = x.espera_ventana("Quorrel Editor 1.0", 10000);
+    ASSERT_NE(b, 0u) << segundo.errores_leidos;
+    ASSERT_NE(b, a);
+    for (int intento = 0; intento < 5 && titulo(b) != "*Quorrel Editor 1.0"; ++intento) {
+        apunta(b, 18, 18);
+        control(XK_v);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    EXPECT_EQ(titulo(b), "*Quorrel Editor 1.0") << "the paste should change the grid";
+    pide_cierre(x.d, b);
+    EXPECT_EQ(segundo.termina(10000), 0);
+    pide_cierre(x.d, a);
+    EXPECT_EQ(primero.termina(10000), 0);
+    // The whole grid came across: leaves in the top left cell, nothing else.
+    std::ifstream f(otro / "ETAPA_.RES", std::ios::binary);
+    const std::string copia((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::string esperado(520, '\0');
+    esperado[0] = 1;
+    EXPECT_EQ(copia, esperado);
+}
+
 TEST(VentanaSdl, ThePictureAtScales1To3IsExactPixelForPixel) {
     struct caso {
         int escala, ancho_pantalla, alto_pantalla;
