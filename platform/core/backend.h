@@ -93,8 +93,9 @@ struct backend {
     void (*tono)(unsigned hercios);
     // Sets the window's title, outside the picture; a backend without a title may leave it null.
     void (*titulo)(const char* texto);
-    // The desktop's clipboard, as text: what it holds (empty when it holds no text), and a new
-    // text for it. A backend without one leaves both null, and the machine keeps its own.
+    // The desktop's clipboard, as text (the window's, the browser's): what it holds (empty when
+    // it holds no text), and a new text for it. A backend without one leaves both null, and the
+    // machine keeps a clipboard of its own.
     std::string (*lee_portapapeles)();
     void (*pon_portapapeles)(const std::string& texto);
 };

@@ -52,13 +52,25 @@ const rueda = (pasos) => ({ rueda: pasos });           // wheel steps, away from
 const tecla = (k) => ({ tecla: k });
 const soltar = (nombre) => ({ soltar: nombre }); // a file of drive C: dropped on the screen
 const OCULTA = { oculta: true }; // the page hidden and shown again (the script's hide)
+// A text another program put on the clipboard: in the page through the browser's clipboard, on
+// the headless machine through the script's clipboard, from a file of its own (in a folder the
+// run removes as it ends).
+const TEXTOS = mkdtempSync(join(tmpdir(), 'quorrel-portapapeles-'));
+process.on('exit', () => rmSync(TEXTOS, { recursive: true, force: true }));
+let textos = 0;
+const carga = (t) => {
+  const archivo = join(TEXTOS, `${++textos}.txt`);
+  writeFileSync(archivo, t);
+  return { carga: t, archivo };
+};
 
 const HOJAS = clic(30, 450), METAL = clic(70, 450), QUORREL = clic(230, 450), BORRA = clic(390, 450);
 const GUARDA = clic(430, 450), ABRE = clic(470, 450), NUEVA = clic(510, 450), PUERTA = clic(550, 450);
 const entrada_dialogo = (n) => clic(80, 74 + 22 * n); // the n-th file of the open dialog
 const DISKETTE = clic(150, 40), ACEPTAR = clic(310, 287); // the dialog's drive A:, a box's button
 
-const TECLAS_PAGINA = { enter: 'Enter', esc: 'Escape', 'ctrl+z': 'Control+z', f1: 'F1' };
+const TECLAS_PAGINA = { enter: 'Enter', esc: 'Escape', 'ctrl+z': 'Control+z', f1: 'F1',
+                        'ctrl+c': 'Control+c', 'ctrl+v': 'Control+v' };
 
 function guion(pasos, c = '') {
   const l = [];
@@ -77,6 +89,7 @@ function guion(pasos, c = '') {
     if (p.texto) l.push(`type ${p.texto}`);
     if (p.tecla) l.push(`key ${/^[a-z0-9]$/.test(p.tecla) ? `'${p.tecla}'` : p.tecla}`);
     if (p.oculta) l.push('hide');
+    if (p.carga) l.push(`clipboard load ${p.archivo}`);
     l.push(`wait ${PAUSA_MS}`);
   }
   return l;
@@ -118,6 +131,7 @@ async function en_pagina(page, pasos) {
         }
         delete document.visibilityState;
       });
+    if (p.carga) await page.evaluate((t) => navigator.clipboard.writeText(t), p.carga);
     await page.waitForTimeout(p.tecla ? PAUSA_TECLA_MS : PAUSA_MS);
   }
   await page.waitForTimeout(400); // the last press animation, the last frame
@@ -470,6 +484,29 @@ test('the page', async (t) => {
     mismas(rejilla(await lienzo(page)), rejilla(en_sin_ventana(d, [soltar('ETAPA4.DAT')])), 'the dropped stage');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'pantalla', 'the keys stay with the editor');
     await page.evaluate(() => quorrel_en_calma());
+  });
+
+  await t.test('copies and pastes blocks through the browser\'s clipboard', async () => {
+    await contexto.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: url });
+    await page.reload();
+    await espera_fotograma(page);
+    const SELECCION = clic(350, 450);
+    const COPIA = [
+      HOJAS, celda(1, 1), celda(2, 1), METAL, celda(2, 2),
+      SELECCION, arrastre([1, 1], [2, 2]), tecla('ctrl+c'),
+    ];
+    await en_pagina(page, COPIA);
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
+                 'quorrel-bloque 1 2 2\nho ho\n.. m1\n', 'the copy is on the browser\'s clipboard');
+    // The block pastes where the pointer is (a click outside ends the selection first), and
+    // so does one another program put there; a text that is no block pastes nothing.
+    const PEGA = [
+      celda(6, 4), tecla('ctrl+v'),
+      carga('quorrel-bloque 1 3 1\r\nt7 t3 t8\r\n'), celda(10, 8), tecla('ctrl+v'),
+      carga('no block'), celda(15, 2), tecla('ctrl+v'),
+    ];
+    await en_pagina(page, PEGA);
+    mismas(await lienzo(page), en_sin_ventana(c, [...COPIA, ...PEGA]), 'after the pastes');
   });
 
   await t.test('the end: the closing text, its key, then the page offers a new start', async () => {

@@ -20,6 +20,7 @@ var quorrel = {
   terminado: false,     // the program has ended
   puestos: 0,           // files the page has put on drive C: since it started
   tras_primer_fotograma: null, // what waits for the first frame
+  portapapeles: '',     // the clipboard's text as last read or written
 };
 
 var UNIDAD_C = '/c';
@@ -147,6 +148,25 @@ function quorrel_duerme(milisegundos, sigue) {
 function quorrel_despierta() {
   var despierta = quorrel.despierta;
   if (despierta) Promise.resolve().then(despierta);
+}
+
+// -------- the clipboard
+
+// The browser's: what the program copies is written to it, and a paste reads it, once the
+// browser allows (it may ask the user first). Where the browser refuses either, the page's
+// copy of the text the program last wrote stands in, so a copy still pastes within the page.
+function quorrel_pon_portapapeles(texto) {
+  quorrel.portapapeles = texto;
+  if (navigator.clipboard && navigator.clipboard.writeText)
+    navigator.clipboard.writeText(texto).catch(function () {});
+}
+
+function quorrel_lee_portapapeles(sigue) {
+  if (!navigator.clipboard || !navigator.clipboard.readText) return sigue();
+  navigator.clipboard.readText().then(function (texto) {
+    quorrel.portapapeles = texto;
+    sigue();
+  }, function () { sigue(); });
 }
 
 // -------- drive C: in the browser's storage

@@ -37,6 +37,19 @@ EM_JS(int, pagina_soltado, (char* ruta, int largo), {
     stringToUTF8(quorrel.soltado, ruta, largo);
     return lengthBytesUTF8(quorrel.soltado);
 });
+// The browser's clipboard. Reading it waits for the browser, which may first ask the user's
+// leave; its length in UTF-8 comes back, then the text itself in a second call.
+EM_JS(int, pagina_lee_portapapeles, (), {
+    return Asyncify.handleSleep(function(sigue) {
+        quorrel_lee_portapapeles(function() {
+            callUserCallback(function() { sigue(lengthBytesUTF8(quorrel.portapapeles)); });
+        });
+    });
+});
+EM_JS(void, pagina_copia_portapapeles, (char* destino, int largo),
+      { stringToUTF8(quorrel.portapapeles, destino, largo + 1); });
+EM_JS(void, pagina_pon_portapapeles, (const char* texto),
+      { quorrel_pon_portapapeles(UTF8ToString(texto)); });
 // The one place the program waits: the browser runs meanwhile, and input wakes it early. The
 // program resumes as a callback of the runtime's own, so that when it then ends (main
 // returns) the runtime sees it and ends too.
@@ -236,6 +249,17 @@ void espera(unsigned milisegundos) {
     pagina_duerme(milisegundos);
 }
 
+std::string lee_portapapeles() {
+    const int largo = pagina_lee_portapapeles();
+    std::string texto(static_cast<std::size_t>(largo), '\0');
+    pagina_copia_portapapeles(texto.data(), largo); // its end: the string's own '\0'
+    return texto;
+}
+
+void pon_portapapeles(const std::string& texto) {
+    pagina_pon_portapapeles(texto.c_str());
+}
+
 std::uint64_t reloj_pagina() {
     return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
 }
@@ -283,10 +307,20 @@ void presenta(const fotograma& f) {
 } // namespace
 
 const backend& backend_web() { // behaviour: pagina-tiempo-real
-    // The clipboard is the machine's own, for the page's run.
-    static const backend b{"web",       nullptr,       false,        abre,       cierra,
-                           recoge,      espera,        reloj_pagina, hora_local, presenta,
-                           pagina_tono, pagina_titulo, nullptr,      nullptr};
+    static const backend b{"web",
+                           nullptr,
+                           false,
+                           abre,
+                           cierra,
+                           recoge,
+                           espera,
+                           reloj_pagina,
+                           hora_local,
+                           presenta,
+                           pagina_tono,
+                           pagina_titulo,
+                           lee_portapapeles,
+                           pon_portapapeles};
     return b;
 }
 
