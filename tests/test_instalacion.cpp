@@ -258,7 +258,7 @@ TEST(Retratos, TheReadmesPicturesAreTheOnesTheBuildMakes) {
     std::vector<fs::path> retratos = {"quoredit.png"};
     for (const auto& e : fs::directory_iterator(fs::path(QUORREL_BUILD) / "docs/tools"))
         retratos.push_back(fs::path("tools") / e.path().filename());
-    EXPECT_EQ(retratos.size(), 14u) << "the editor and its thirteen tools";
+    EXPECT_EQ(retratos.size(), 15u) << "the editor and its fourteen tools";
     for (const fs::path& r : retratos) {
         SCOPED_TRACE(r.string());
         png::imagen guardado, hecho;
