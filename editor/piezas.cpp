@@ -9,6 +9,19 @@ const pieza* pieza_de(std::int16_t codigo) {
     return codigo >= 0 && codigo <= ULTIMO_CODIGO ? &PIEZAS.piezas[codigo] : nullptr;
 }
 
+// A code's kind, and its mirror image; codes outside the table have no kind and no mirror.
+int clase_de(std::int16_t codigo) {
+    const pieza* p = pieza_de(codigo);
+    return p == nullptr ? 0 : p->clase;
+}
+
+std::int16_t espejo_de(std::int16_t codigo, eje como) {
+    const pieza* p = pieza_de(codigo);
+    if (p == nullptr) return codigo;
+    // behaviour: espejo-sin-pieza
+    return como == eje::izquierda_derecha ? p->espejo_x : p->espejo_y;
+}
+
 int clase_en(const etapa& e, int r, int c) {
     if (r < 0 || r >= FILAS || c < 0 || c >= COLUMNAS) return 0;
     return clase_de(e.matriz[r][c]);
@@ -27,18 +40,6 @@ std::int16_t elegida(const etapa& e, int r, int c) {
 }
 
 } // namespace
-
-int clase_de(std::int16_t codigo) {
-    const pieza* p = pieza_de(codigo);
-    return p == nullptr ? 0 : p->clase;
-}
-
-std::int16_t espejo_de(std::int16_t codigo, eje como) {
-    const pieza* p = pieza_de(codigo);
-    if (p == nullptr) return codigo;
-    return como == eje::izquierda_derecha ? p->espejo_x
-                                          : p->espejo_y; // behaviour: espejo-sin-pieza
-}
 
 void espeja(etapa& e, const zona& z, eje como) {
     const bloque b = copia_bloque(e, z);

@@ -28,12 +28,9 @@ struct tabla_piezas {
 };
 extern const tabla_piezas PIEZAS;
 
-// A code's kind and mirror images; codes outside the table have no kind and no mirror.
-int clase_de(std::int16_t codigo);
 enum class eje { izquierda_derecha, arriba_abajo };
-std::int16_t espejo_de(std::int16_t codigo, eje como);
-
-// Mirrors the cells of zone `z` (a valid one) within it, each piece swapped for its mirror.
+// Mirrors the cells of zone `z` (a valid one) within it, each piece swapped for its mirror
+// image; codes outside the table have none.
 void espeja(etapa& e, const zona& z, eje como);
 
 // A cell given by its row and column, from 0.

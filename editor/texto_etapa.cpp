@@ -89,6 +89,11 @@ std::string lee_filas(const std::string& ruta, std::vector<std::string>& lineas,
     return {};
 }
 
+// Null outside 0 to 36.
+const char* token_de_codigo(std::int16_t codigo) {
+    return codigo >= 0 && codigo <= ULTIMO_CODIGO ? TOKENS[codigo] : nullptr;
+}
+
 std::string filas_de_texto(const std::int16_t (&celdas)[FILAS][COLUMNAS], int ancho, int alto) {
     std::string texto;
     for (int r = 0; r < alto; ++r) {
@@ -111,10 +116,6 @@ bool medida(const std::string& t, int maximo, int& valor) {
 }
 
 } // namespace
-
-const char* token_de_codigo(std::int16_t codigo) {
-    return codigo >= 0 && codigo <= ULTIMO_CODIGO ? TOKENS[codigo] : nullptr;
-}
 
 std::string texto_de_etapa(const etapa& e) {
     return std::string(CABECERA_TEXTO) + "\n" + filas_de_texto(e.matriz, COLUMNAS, FILAS);

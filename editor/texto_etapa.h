@@ -22,7 +22,6 @@ inline constexpr const char* TOKENS[ULTIMO_CODIGO + 1] = {
     "q1", "q2", "q3", "q4", "q5", "q6", "q7", "q8", "q9", "qa", "qb", "qc", // 21-32 creature
     "c1", "c2", "c3", "c4",                                                 // 33-36 things
 };
-const char* token_de_codigo(std::int16_t codigo); // null outside 0 to 36
 
 // The stage: the first line, then 13 lines of 20 cells separated by one space; a code 0 to
 // 36 is its token, any other its number.
