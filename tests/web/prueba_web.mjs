@@ -488,6 +488,7 @@ test('the page', async (t) => {
 
   await t.test('copies and pastes blocks through the browser\'s clipboard', async () => {
     await contexto.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: url });
+    await page.evaluate(() => localStorage.removeItem('quorrel-etapa')); // an empty grid again
     await page.reload();
     await espera_fotograma(page);
     const SELECCION = clic(350, 450);
