@@ -23,10 +23,17 @@ import tempfile
 import threading
 import time
 
-# The code users rely on; the backends (a real window, the page, the scripted test machine),
-# the tests' hooks into the machine, and the benchmarks, fuzzers and tests are left out.
+# The code users rely on: the editor, the file dialog, the toolkit, the machine and the disk,
+# and the installed tool. The benchmarks, fuzzers and tests are not under these folders; of
+# what is, these are left out:
 FOLDERS = ("editor/", "toolkit/", "filedialog/", "platform/", "tools/")
-LEFT_OUT = re.compile(r"^platform/(backends/|sdl/|web/|headless/|(.*/)?prueba\.cpp$)")
+LEFT_OUT = {
+    r"platform/backends/.*":
+        "the backends (a real window, the page, the scripted test machine and its hooks)",
+    r"platform/video/fuente/genera_letra\.cpp": "a build-time generator of the stroked font",
+    r"tools/(iconos|libiconos|hoja_contacto)\.cpp":
+        "the picture tool: it builds the pictures at build time and shows them to developers",
+}
 
 # Operators with spaces around them, as the repository's format writes binary operators; this
 # keeps template brackets, pointers and references out.
@@ -144,11 +151,17 @@ def mutants_of(path, text):
     return found
 
 
+def why_left_out(path):
+    return next((why for pattern, why in LEFT_OUT.items() if re.fullmatch(pattern, path)), None)
+
+
 def sources(root):
+    """The files mutated, and the ones under the same folders left out with the reason."""
     listed = subprocess.run(["git", "ls-files"], cwd=root, check=True, capture_output=True,
                             text=True).stdout.split()
-    return sorted(p for p in listed
-                  if p.endswith(".cpp") and p.startswith(FOLDERS) and not LEFT_OUT.match(p))
+    under = sorted(p for p in listed if p.endswith(".cpp") and p.startswith(FOLDERS))
+    return ([p for p in under if why_left_out(p) is None],
+            [(p, why_left_out(p)) for p in under if why_left_out(p) is not None])
 
 
 def copy_tree(root, to):
@@ -237,13 +250,18 @@ def main():
 
     root = subprocess.run(["git", "rev-parse", "--show-toplevel"], check=True,
                           capture_output=True, text=True).stdout.strip()
+    mutated, left_out = sources(root)
     every = []
-    for path in sources(root):
+    for path in mutated:
         every += mutants_of(path, open(os.path.join(root, path)).read())
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
     sample = random.Random(seed).sample(every, min(args.sample, len(every)))
+    reasons = {}
+    for path, why in left_out:
+        reasons[why] = reasons.get(why, 0) + 1
+    print("left out: " + "; ".join("%s (%d files)" % (why, n) for why, n in reasons.items()))
     print("%d mutants of %d files; a sample of %d (seed %d)" %
-          (len(every), len(sources(root)), len(sample), seed), flush=True)
+          (len(every), len(mutated), len(sample), seed), flush=True)
 
     folder = tempfile.mkdtemp(prefix="quorrel-mutants-")
     env = dict(os.environ, CCACHE_BASEDIR=folder, CCACHE_NOHASHDIR="true")
