@@ -572,6 +572,38 @@ TEST_F(Disco, TheListingComesInOrderWithAttributesSizeAndDate) {
     EXPECT_NE(dos::_dos_findnext(&f), 0u); // stays ended
 }
 
+TEST_F(Disco, ADateTheEntryCannotHoldIsKeptAtTheNearestEnd) {
+    // A directory entry's clock runs from 1980 to 2107 in two-second steps.
+    struct caso {
+        const char* nombre;
+        int ano, mes, dia, hora, minuto, segundo; // the file's time, local
+        int ano_dos, mes_dos, dia_dos, hora_dos, minuto_dos, segundo_dos;
+    };
+    const caso casos[] = {
+        {"long before", 1975, 6, 10, 12, 30, 21, 1980, 1, 1, 0, 0, 0},
+        {"the last second before", 1979, 12, 31, 23, 59, 59, 1980, 1, 1, 0, 0, 0},
+        {"the first second", 1980, 1, 1, 0, 0, 1, 1980, 1, 1, 0, 0, 0},
+        {"a day in 1980", 1980, 7, 4, 8, 9, 10, 1980, 7, 4, 8, 9, 10},
+        {"a day in 2107", 2107, 3, 4, 5, 6, 8, 2107, 3, 4, 5, 6, 8},
+        {"the last day", 2107, 12, 31, 23, 59, 59, 2107, 12, 31, 23, 59, 58},
+        {"after", 2108, 3, 1, 10, 0, 0, 2107, 12, 31, 23, 59, 58},
+    };
+    for (const caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        escribe(c / "F.TXT", "");
+        std::tm t{};
+        t.tm_year = k.ano - 1900, t.tm_mon = k.mes - 1, t.tm_mday = k.dia, t.tm_hour = k.hora,
+        t.tm_min = k.minuto, t.tm_sec = k.segundo;
+        t.tm_isdst = -1;
+        const utimbuf cuando{std::mktime(&t), std::mktime(&t)};
+        ASSERT_EQ(::utime((c / "F.TXT").c_str(), &cuando), 0);
+        dos::find_t f;
+        ASSERT_EQ(dos::_dos_findfirst("F.TXT", 0, &f), 0u);
+        EXPECT_EQ(f.wr_date, ((k.ano_dos - 1980) << 9) | (k.mes_dos << 5) | k.dia_dos);
+        EXPECT_EQ(f.wr_time, (k.hora_dos << 11) | (k.minuto_dos << 5) | (k.segundo_dos / 2));
+    }
+}
+
 TEST_F(Disco, EachRecordCarriesItsOwnSearchAndANewOneStartsAfresh) {
     for (const char* n : {"A.TXT", "B.TXT", "C.TXT"})
         escribe(c / n, "");

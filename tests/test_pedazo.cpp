@@ -160,6 +160,21 @@ TEST_F(Pedazo, RestoreWithAnotherWidthLaysTheWordsOutRowByRow) {
     EXPECT_EQ(puesto, (std::vector<unsigned>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
+TEST_F(Pedazo, ALongerDumpFillsItsAreaAndNoMore) {
+    // A 6 x 6 dump restored into 3 x 2: the first six words, three to a row; the rows below
+    // and the columns right of the area keep the picture.
+    pinta_dibujo();
+    salvapedazo(100, 100, 105, 105, "largo.tmp");
+    restaurapedazo(300, 200, 302, 201, "largo.tmp");
+    for (int y = 198; y <= 205; ++y)
+        for (int x = 298; x <= 306; ++x) {
+            const bool dentro = 300 <= x && x <= 302 && 200 <= y && y <= 201;
+            const int i = (y - 200) * 3 + (x - 300);
+            EXPECT_EQ(getpixel(x, y), dentro ? dibujo(100 + i % 6, 100 + i / 6) : dibujo(x, y))
+                << x << "," << y;
+        }
+}
+
 TEST_F(Pedazo, EmptyRectangleRestoresNothing) {
     pinta_dibujo();
     escribe_bytes("vacio.tmp", {3, 0, 4, 0});
