@@ -160,6 +160,7 @@ namespace ventana_propia {
 std::vector<std::uint32_t> ventana;
 int ancho = 0, alto = 0;
 long pixeles_enviados = 0; // in the zones of the last frame
+int zonas_fuera = 0;       // zones of the last frame that do not lie within it
 std::uint64_t reloj_us = 0;
 int x = 320, y = 240;                   // where the pointer goes at the next read
 bool pendiente = false;                 // an event waits: a wait returns at once, as SDL's does
@@ -205,8 +206,13 @@ void presenta(const maquina::fotograma& f) {
     ancho = f.ancho;
     alto = f.alto;
     pixeles_enviados = 0;
+    zonas_fuera = 0;
     for (int i = 0; i < f.n_cambios; ++i) {
         const maquina::zona& z = f.cambios[i];
+        if (z.x < 0 || z.y < 0 || z.x + z.ancho > f.ancho || z.y + z.alto > f.alto) {
+            ++zonas_fuera;
+            continue;
+        }
         pixeles_enviados += static_cast<long>(z.ancho) * z.alto;
         for (int fy = z.y; fy < z.y + z.alto; ++fy)
             for (int fx = z.x; fx < z.x + z.ancho; ++fx) {
@@ -293,6 +299,20 @@ TEST(Presentar, DrawingOnlyTheListedZonesShowsEveryChange) {
              raton(3);
          },
          2 * 11 * 16},
+        {"the pointer at the right edge, its arrow cut",
+         [] {
+             ventana_propia::x = 634;
+             ventana_propia::y = 464;
+             raton(3);
+         },
+         2 * 11 * 16},
+        {"the pointer away from the edges",
+         [] {
+             ventana_propia::x = 200;
+             ventana_propia::y = 150;
+             raton(3);
+         },
+         2 * 11 * 16},
         {"the pointer at the corner",
          [] {
              ventana_propia::x = 639;
@@ -337,6 +357,20 @@ TEST(Presentar, DrawingOnlyTheListedZonesShowsEveryChange) {
              bar(0, 0, 5, 5);
          },
          0},
+        {"the pointer near the bottom",
+         [] {
+             ventana_propia::x = 300;
+             ventana_propia::y = 470;
+             raton(3);
+         },
+         2 * 11 * 16},
+        {"text mode under the pointer, shorter than the arrow's old place",
+         [] {
+             dos::REGS r{};
+             r.ax = 3;
+             dos::int86(0x10, &r, &r);
+         },
+         0},
     };
     for (const paso_presentado& p : pasos) {
         p.hace();
@@ -353,6 +387,7 @@ TEST(Presentar, DrawingOnlyTheListedZonesShowsEveryChange) {
             }
         EXPECT_EQ(distintos, 0) << p.nombre << ": first at (" << primero % 640 << ", "
                                 << primero / 640 << ")";
+        EXPECT_EQ(ventana_propia::zonas_fuera, 0) << p.nombre;
         if (p.enviados_como_mucho > 0) {
             EXPECT_LE(ventana_propia::pixeles_enviados, p.enviados_como_mucho) << p.nombre;
         }
