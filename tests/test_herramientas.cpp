@@ -325,6 +325,9 @@ TEST_F(Herramientas, AQuickDragPaintsEveryCellItCrosses) {
         columna_4.insert(13 * 4 + r);
     for (int i = 0; i <= 12; ++i)
         diagonal.insert(13 * i + i);
+    std::set<int> antidiagonal; // from row 12 of column 0 up to row 0 of column 12
+    for (int i = 0; i <= 12; ++i)
+        antidiagonal.insert(13 * i + 12 - i);
     std::set<int> linea; // row 0 to row 3 over the 20 columns: the nearest row in each
     for (int c = 0; c < 20; ++c)
         linea.insert(13 * c + (6 * c + 19) / 38);
@@ -340,6 +343,12 @@ TEST_F(Herramientas, AQuickDragPaintsEveryCellItCrosses) {
          hojas,
          fila_0},
         {"down a column in two readings", {{146, 18}, {146, 178}, {146, 402}}, hojas, columna_4},
+        {"up a column in two readings", {{146, 402}, {146, 178}, {146, 18}}, hojas, columna_4},
+        {"up and to the right, 4 cells a reading",
+         {{18, 402}, {146, 274}, {274, 146}, {402, 18}},
+         hojas,
+         antidiagonal},
+        {"back up the diagonal in one reading", {{402, 402}, {18, 18}}, hojas, diagonal},
         {"a diagonal, 3 cells a reading",
          {{18, 18}, {114, 114}, {210, 210}, {306, 306}, {402, 402}},
          hojas,
