@@ -319,7 +319,8 @@ TEST_F(Rescate, EscInTheSaveFailureBoxIsAceptar) {
 
 // Every way out keeps the painting and takes the dumps of open dialogs along: a drag that ends
 // on the door, Esc in the toolkit's own box (status 1), and the signals, which end the run at
-// its next input read with 128 plus their number.
+// its next input read with 128 plus their number. The copy is written before the closing
+// text, whose key may never come.
 TEST_F(Rescate, EveryWayOutKeepsThePaintingAndLeavesNoDump) {
     const fs::path marca = c_.ruta().string() + "_marca.png";
     const std::string pinta = clic(METAL) + clic(celda(0)) + clic(celda(1));
@@ -329,7 +330,7 @@ TEST_F(Rescate, EveryWayOutKeepsThePaintingAndLeavesNoDump) {
         std::string guion;
         int senal;
         int estado;
-        const char* volcado; // the dump that must be there while the run waits
+        const char* presente; // a file that must be there while the run waits
     };
     const caso casos[] = {
         {"a drag that ends on the door", pinta + "press\nmove 556 456\nkey enter\n", 0, 0, nullptr},
@@ -339,7 +340,7 @@ TEST_F(Rescate, EveryWayOutKeepsThePaintingAndLeavesNoDump) {
         {"SIGINT in the save box", pinta + clic(GUARDA) + espera, SIGINT, 128 + SIGINT,
          "BORRAME.TMP"},
         {"SIGTERM at the closing text", pinta + "key esc\n" + espera, SIGTERM, 128 + SIGTERM,
-         nullptr},
+         "ETAPA_.RES"},
     };
     for (const caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -348,10 +349,10 @@ TEST_F(Rescate, EveryWayOutKeepsThePaintingAndLeavesNoDump) {
         opciones o;
         o.senal = c.senal;
         o.marca = marca;
-        if (c.volcado != nullptr) o.debe_haber = c_.ruta() / c.volcado;
+        if (c.presente != nullptr) o.debe_haber = c_.ruta() / c.presente;
         const corrida r = ejecuta(c.guion, o);
         EXPECT_EQ(r.estado, c.estado) << r.errores;
-        EXPECT_EQ(r.habia, c.volcado != nullptr) << "the dump should be there while it waits";
+        EXPECT_EQ(r.habia, c.presente != nullptr) << "it should be there while the run waits";
         EXPECT_EQ(lee(rescate()), etapa_con({{0, 2}, {1, 2}}));
         EXPECT_EQ(restos(), std::set<std::string>{"ETAPA_.RES"});
         EXPECT_EQ(r.errores, linea_rescate());
