@@ -20,6 +20,7 @@ struct visto {
     int veces = 0;
     std::int16_t fondo = -1, valor = -1;
     std::uint64_t ms = 0; // virtual time when the action ran
+    bool puntero = false; // the pointer was shown then
 };
 visto vistos[BOTONES];
 char codigos[BOTONES];
@@ -31,6 +32,7 @@ char registra(cboton* me) {
     v.fondo = me->fondo;
     v.valor = me->valor;
     v.ms = prueba::milisegundos();
+    v.puntero = prueba::puntero_visible();
     if (ensucia) putpixel(330, 115, 12);
     return codigos[me->inttag2];
 }
@@ -141,16 +143,19 @@ TEST_F(Menu, PressAnimationAndRestoreByForm) {
         const visto& v = vistos[caso.boton];
         ASSERT_EQ(v.veces, 1);
         if (caso.animado) {
-            // Pressed for 100 ms, then raised in the highlight colours when the action runs;
-            // flat in its own colours afterwards.
+            // Pressed for 100 ms, then raised in the highlight colours when the action runs,
+            // with the pointer hidden; flat in its own colours afterwards.
             EXPECT_GE(v.ms - antes, 100u);
             EXPECT_EQ(v.valor, 0);
             EXPECT_EQ(v.fondo, RESALTE);
+            EXPECT_FALSE(v.puntero);
         } else {
             EXPECT_LT(v.ms - antes, 100u);
             EXPECT_EQ(v.valor, 2);
             EXPECT_EQ(v.fondo, 7);
+            EXPECT_TRUE(v.puntero);
         }
+        EXPECT_TRUE(prueba::puntero_visible()) << "shown again after the action";
         EXPECT_EQ(b_[caso.boton].valor, 2);
         EXPECT_EQ(b_[caso.boton].fondo, 7);
         EXPECT_EQ(b_[caso.boton].color, 0);
