@@ -117,6 +117,58 @@ TEST(Consola, SettingAModeLoadsTheColourTableAfresh) {
     EXPECT_EQ(negro_en_pantalla(), 0u);
 }
 
+TEST(Consola, TabsBackspacesAndTheCursorKeepToTheScreen) {
+    prueba::arranca("");
+    std::cout << "a\tb\tc" << std::flush; // stops every 8 columns
+    EXPECT_EQ(fila(0), "a       b       c");
+    dos::gotoxy(76, 2);
+    std::cout << "xy\tzw" << std::flush; // the last stop is the next row's start
+    EXPECT_EQ(fila(1), std::string(75, ' ') + "xy");
+    EXPECT_EQ(fila(2), "zw");
+    dos::gotoxy(1, 4);
+    // Back over a cell, never past the first; the bell does not move.
+    std::cout << "abc\b\b\bX\aZ\n\bY" << std::flush;
+    EXPECT_EQ(fila(3), "XZc");
+    EXPECT_EQ(fila(4), "Y");
+    // Places off the screen are taken to its nearest edge.
+    const struct {
+        int x, y;
+        int columna, fila;
+    } lugares[] = {{81, 7, 79, 6}, {200, 8, 79, 7}, {0, 9, 0, 8},    {-5, 10, 0, 9},
+                   {3, 26, 2, 24}, {4, 0, 3, 0},    {80, 12, 79, 11}};
+    for (const auto& l : lugares) {
+        SCOPED_TRACE(testing::Message() << "gotoxy(" << l.x << ", " << l.y << ")");
+        dos::gotoxy(l.x, l.y);
+        std::cout << '#' << std::flush;
+        EXPECT_EQ(prueba::caracter(l.columna, l.fila), '#');
+    }
+}
+
+TEST(Consola, InGraphicsModeTheLastRowScrollsThePictureUpOneCharacterRow) {
+    prueba::arranca("");
+    std::int16_t d = 0, mo = 0;
+    initgraph(&d, &mo, "");
+    putpixel(100, 100, 12);
+    putpixel(5, 470, 9);
+    dos::gotoxy(1, 31); // the 30th row is the last
+    std::cout << '\n' << std::flush;
+    EXPECT_EQ(getpixel(100, 84), 12u);
+    EXPECT_EQ(getpixel(100, 100), 0u);
+    EXPECT_EQ(getpixel(5, 454), 9u);
+    int encendidos = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            encendidos += getpixel(x, y) != 0;
+    EXPECT_EQ(encendidos, 2);
+    dos::gotoxy(3, 45); // past the last row: on it, which the scroll left clear
+    std::cout << "8" << std::flush;
+    int tinta = 0;
+    for (int y = 464; y < 480; ++y)
+        for (int x = 16; x < 24; ++x)
+            tinta += getpixel(x, y) != 0;
+    EXPECT_GT(tinta, 20);
+}
+
 TEST(Consola, InGraphicsModeCharactersAreDrawnIntoThePicture) {
     prueba::arranca("");
     std::int16_t d = 0, mo = 0;
