@@ -329,6 +329,24 @@ TEST_F(Graficos, CapitalsSitAtTheTopLeftAndScaleWithTheSize) {
     }
 }
 
+// Sizes run from 1 to 10: one outside draws as the nearest of them.
+TEST_F(Graficos, ATextSizeOutsideOneToTenDrawsAsTheNearest) {
+    const auto dibujo = [this](int tamano) {
+        limpia();
+        setcolor(15);
+        settextstyle(LETRA_PEQUENA, HORIZONTAL, tamano);
+        outtextxy(20, 20, "QW8");
+        return ayuda::pantalla_entera();
+    };
+    const std::vector<unsigned> uno = dibujo(1), diez = dibujo(10);
+    EXPECT_NE(uno, dibujo(2));
+    EXPECT_NE(diez, dibujo(9));
+    for (int tamano : {0, -1, -32768})
+        EXPECT_EQ(dibujo(tamano), uno) << tamano;
+    for (int tamano : {11, 12, 32767})
+        EXPECT_EQ(dibujo(tamano), diez) << tamano;
+}
+
 TEST_F(Graficos, VerticalTextReadsBottomToTopInsideItsBox) {
     settextstyle(LETRA_PEQUENA, HORIZONTAL, 5);
     setcolor(15);
