@@ -40,8 +40,9 @@ unsigned getpixel(int x, int y); // what putpixel wrote; 0 outside the screen
 void pon_pixeles(int x, int y, const std::int16_t* colores, int n, int transparente = -1);
 void lee_pixeles(int x, int y, std::int16_t* colores, int n);
 
-// Font 2 is the small stroked font; size is a multiplier (4 the base size); direction 0 is
-// horizontal, 1 vertical reading bottom to top. (x, y) is the text's top left corner.
+// Font 2 is the small stroked font; size is a multiplier from 1 to 10 (4 the base size; one
+// outside is taken as the nearest); direction 0 is horizontal, 1 vertical reading bottom to
+// top. (x, y) is the text's top left corner.
 // Codes are code page 437.
 void settextstyle(int font, int direccion, int tamano);
 void outtextxy(int x, int y, const char* texto);
