@@ -259,7 +259,7 @@ def main():
     reasons = {}
     for path, why in left_out:
         reasons[why] = reasons.get(why, 0) + 1
-    print("left out: " + "; ".join("%s (%d files)" % (why, n) for why, n in reasons.items()))
+    print("left out: " + "; ".join("%s: %d" % (why, n) for why, n in reasons.items()))
     print("%d mutants of %d files; a sample of %d (seed %d)" %
           (len(every), len(mutated), len(sample), seed), flush=True)
 
