@@ -13,7 +13,7 @@ namespace {
 
 using bytes = std::vector<std::uint8_t>;
 
-bytes archivo;        // the font file's bytes, as the reader gets them
+bytes archivo;       // the font file's bytes, as the reader gets them
 std::string al_leer; // what reading them says: empty, or why they could not be read
 
 void palabra(bytes& b, std::uint32_t v) {

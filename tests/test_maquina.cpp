@@ -478,6 +478,40 @@ TEST(Presentar, AtMostOneFrameGoesOutPerFrameTime) {
         ASSERT_GE(p[i] - p[i - 1], maquina::MICROS_FOTOGRAMA) << "frame " << i;
 }
 
+// An input read that finds nothing new sleeps: a short while as long as the picture has
+// changed within a second, longer once it has been still; a change drawn late in a frame
+// still shows at the frame's time, not a whole sleep later.
+TEST(Presentar, IdleReadsSleepLongerOnceStillYetAChangeShowsAtItsFrameTime) {
+    maquina::arranca_con(ventana_propia::b);
+    std::int16_t c = 0, m = 0;
+    initgraph(&c, &m, "");
+    raton(3);
+    const auto lee = [] {
+        const std::uint64_t antes = ventana_propia::reloj_us;
+        raton(3);
+        return ventana_propia::reloj_us - antes;
+    };
+    constexpr std::uint64_t HOLGURA = 1000; // the backend's clock moves a little at each look
+    const std::uint64_t inicio = ventana_propia::presentados.back();
+    while (ventana_propia::reloj_us - inicio < maquina::MICROS_HASTA_QUIETO - 20000)
+        ASSERT_LE(lee(), maquina::ESPERA_OCIOSA_MS * 1000 + HOLGURA);
+    while (ventana_propia::reloj_us - inicio < maquina::MICROS_HASTA_QUIETO + 20000)
+        lee();
+    EXPECT_GE(lee(), maquina::ESPERA_QUIETA_MS * 1000) << "still for a second";
+
+    putpixel(5, 5, 4);
+    lee();
+    const std::size_t frames = ventana_propia::presentados.size();
+    const std::uint64_t ultimo = ventana_propia::presentados.back();
+    ASSERT_LT(ventana_propia::reloj_us, ultimo + 12000);
+    ventana_propia::reloj_us = ultimo + 12000; // late in the frame
+    putpixel(6, 5, 4);
+    while (ventana_propia::presentados.size() == frames)
+        lee();
+    EXPECT_LE(ventana_propia::presentados.back() - ultimo, maquina::MICROS_FOTOGRAMA + HOLGURA);
+    EXPECT_EQ(ventana_propia::ventana[5 * 640 + 6], 0xAA0000u);
+}
+
 // The pointer stays on the screen wherever the backend puts it: the page's backend does not
 // keep its own coordinates inside.
 TEST(Presentar, ThePointerNeverLeavesTheScreen) {
