@@ -833,6 +833,40 @@ TEST_F(ProgramaEtapa, HojaLaysOutEachStageAsItsPngWithItsNameUnder) {
     }
 }
 
+// Eight stages to a row unless -c says otherwise; a row has no more columns than stages.
+TEST_F(ProgramaEtapa, HojaPutsEightStagesToARowByDefault) {
+    escribe(dir() / "etapa1.001", bytes_de(codigos(260, 1)));
+    const auto hoja = [&](int cuantas, const std::string& opciones) {
+        std::string etapas;
+        for (int i = 0; i < cuantas; ++i)
+            etapas += " " + q(dir() / "etapa1.001");
+        const fs::path out = dir() / "hoja.png";
+        EXPECT_EQ(
+            etapa("hoja " + q(out) + etapas + " -d " + q(QUORREL_PICTURES) + " " + opciones, dir())
+                .estado,
+            0);
+        png::imagen img;
+        EXPECT_EQ(png::lee(out.string(), img), "");
+        fs::remove(out);
+        return img;
+    };
+    const png::imagen una = hoja(1, ""); // one cell
+    const struct {
+        int cuantas;
+        const char* opciones;
+        int columnas, filas;
+    } casos[] = {
+        {9, "", 8, 2},     {8, "", 8, 1},     {7, "", 7, 1},      {17, "", 8, 3},
+        {9, "-c 9", 9, 1}, {9, "-c 4", 4, 3}, {3, "-c 64", 3, 1},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(testing::Message() << k.cuantas << " stages " << k.opciones);
+        const png::imagen h = hoja(k.cuantas, k.opciones);
+        EXPECT_EQ(h.ancho, k.columnas * una.ancho);
+        EXPECT_EQ(h.alto, k.filas * una.alto);
+    }
+}
+
 // What a folder holds, so a run can be seen to have written nothing: each entry's kind, size,
 // device number and modification time.
 std::map<std::string, std::string> estado_de(const fs::path& carpeta) {
