@@ -168,6 +168,12 @@ TEST_F(Deshacer, StepsUndoneAndRedoneInWholeRuns) {
          {{{26, HOJAS}}, {}},
          "ETAPA9.001",
          {}},
+        {"Ctrl+Y with the button held: the stroke so far is a step, so the undone one is gone",
+         HOJAS_T + pinta(0) + DESHAZ + "move " + celda(13) + "\npress\n" + REHAZ + "move " +
+             celda(26) + "\nrelease\n" + FOTO + DESHAZ + FOTO,
+         {{{13, HOJAS}, {26, HOJAS}}, {{13, HOJAS}}},
+         "ETAPA9.001",
+         {{13, 1}}},
         {"the eraser after the creature erases only its own cells",
          HOJAS_T + pinta(1) + pinta(2) + QUOR_T + pinta(5) + BORRADOR_T + pinta(2) + FOTO + DESHAZ +
              FOTO + pinta(1) + FOTO,

@@ -214,6 +214,8 @@ TEST_F(Formas, LinesAndRectanglesAtSeveralSizesAndDirections) {
              pinta(g, recta(9, 6, 9, 0), 2);
              g[en(15, 12)] = 2;
          }},
+        {"Shift+click before any dot: that cell alone",
+         herramienta(METAL) + clic(9, 6, "left shift"), [](rejilla& g) { g[en(9, 6)] = 2; }},
     };
     for (const caso& c : casos)
         comprueba(c);
