@@ -299,6 +299,37 @@ TEST_F(Editor, ToolsGetTheBlueHighlightAndTheGridNone) {
     EXPECT_TRUE(ayuda::todo_de_color(0, 2, 2, 639, 417));
 }
 
+// The tile tool chosen last rests pressed (white right and bottom edges), the one before it
+// flat again, also once the pointer has passed over them; the shape tool stays pressed.
+TEST_F(Editor, TheTileToolChosenLastShowsPressed) {
+    const accion de_tiles[] = {hojas, metal, tabique, cerca, agua, quor, cosas, borrador};
+    const auto sitio = [](accion f) {
+        for (const herramienta& h : BARRA)
+            if (h.funcion == f) return h;
+        return BARRA[0];
+    };
+    const std::vector<accion> casos[] = {
+        {hojas}, {hojas, borrador}, {borrador, cerca}, {metal, hojas, metal}, {cosas, agua}};
+    for (const std::vector<accion>& elegidas : casos) {
+        std::string guion;
+        for (accion f : elegidas)
+            guion += "click " + std::to_string(sitio(f).x + 16) + " 456\nwait 2\n";
+        for (accion f : de_tiles)
+            guion += "move " + std::to_string(sitio(f).x + 16) + " 456\nwait 2\n";
+        ayuda::arranca_grafico(guion + "move 300 200\nwait 3\nkey esc");
+        dispone_pantalla();
+        bucle_principal();
+        for (accion f : de_tiles) {
+            const herramienta h = sitio(f);
+            SCOPED_TRACE(h.icono);
+            const unsigned borde = f == elegidas.back() ? 15 : 7;
+            EXPECT_TRUE(ayuda::todo_de_color(borde, h.x + 32, 441, h.x + 32, 471));
+            EXPECT_TRUE(ayuda::todo_de_color(borde, h.x + 1, 472, h.x + 31, 472));
+        }
+        EXPECT_TRUE(ayuda::todo_de_color(15, 332, 441, 332, 471)) << "the shape tool";
+    }
+}
+
 // The closing text's lines by kind: which rows of the text screen are blank.
 TEST_F(Editor, ClosingTextOnTheTextScreenThenOneKey) {
     ayuda::arranca_grafico("key 'x'");
