@@ -154,6 +154,30 @@ TEST(Setpal, WritesAll768BytesSoTheIndexWrapsToEntryZero) {
     EXPECT_EQ(mostrados[1], rgb_de_entrada(p, 1));
 }
 
+// Loading the table and each fade step start at entry 0, wherever a caller left the index.
+TEST(Setpal, LoadingStartsAtEntryZeroWhereverTheIndexWas) {
+    const struct {
+        const char* nombre;
+        void (*carga)(unsigned char*);
+    } casos[] = {
+        {"setpal", [](unsigned char* p) { setpal(p); }},
+        {"a fade step", [](unsigned char* p) { paso_de_fundido(p, true); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        arranca();
+        dibuja_bandas();
+        dos::outportb(0x3C8, 9);
+        dos::outportb(0x3C9, 5); // part of entry 9: the next byte would be its green
+        const paleta original = paleta_variada();
+        paleta p = original;
+        c.carga(p.data());
+        const auto mostrados = colores_mostrados();
+        for (int color = 0; color < 16; ++color)
+            EXPECT_EQ(mostrados[color], rgb_de_entrada(original, entrada_de(color))) << color;
+    }
+}
+
 // -------- the fade --------
 
 TEST(Fundido, EachStepShowsThePaletteBeforeRaisingOrLoweringIt) {
