@@ -311,6 +311,9 @@ TEST_F(Campo, CaretBlinksInFourHundredMillisecondSteps) {
     const std::uint64_t pasado = prueba::milisegundos() - antes - 100; // less Enter's tone
     EXPECT_GE(pasado, 1600u);
     EXPECT_LT(pasado, 1610u);
+    // Each blink ends with the caret's column the field's white again.
+    for (int fila = Y; fila <= Y + 10; ++fila)
+        EXPECT_EQ(getpixel(X - 1, fila), 15u) << fila;
 }
 
 } // namespace
