@@ -240,6 +240,20 @@ TEST_F(Formas, FillAndReplaceAll) {
              rellena(g, 0, 0, 1);
              rellena(g, 10, 10, 1);
          }},
+        {"a fill above a wall across the grid stays above it, row 0 included",
+         herramienta(TABIQUE) + RECTA + arrastra(0, 6, 19, 6) + herramienta(HOJAS) + RELLENO +
+             clic(5, 0),
+         [](rejilla& g) {
+             pinta(g, recta(0, 6, 19, 6), 10);
+             rellena(g, 5, 0, 1);
+         }},
+        {"a fill below it stays below, the last row included",
+         herramienta(TABIQUE) + RECTA + arrastra(0, 6, 19, 6) + herramienta(HOJAS) + RELLENO +
+             clic(5, 12),
+         [](rejilla& g) {
+             pinta(g, recta(0, 6, 19, 6), 10);
+             rellena(g, 5, 12, 1);
+         }},
         {"a fill of a tile region with the eraser",
          herramienta(METAL) + BLOQUE + arrastra(1, 1, 4, 4) + herramienta(BORRADOR) + RELLENO +
              clic(2, 2),
@@ -749,10 +763,32 @@ TEST_F(FormasEnPantalla, TheRightButtonCancelsALineOrARectangle) {
     }
 }
 
-// F1's box and G's lines come and go with the screen back exactly.
+// The shape tool shows the shape chosen: each of the five a picture of its own, the same
+// one each time it is chosen.
+TEST_F(FormasEnPantalla, TheShapeToolShowsTheShapeChosen) {
+    std::string guion;
+    for (const std::string& forma : {PUNTO, RECTA, MARCO, BLOQUE, RELLENO, RECTA})
+        guion += forma + "shot\n";
+    const auto r = corre(guion);
+    ASSERT_EQ(r.estado, 0);
+    ASSERT_EQ(r.fotos.size(), 6u);
+    std::vector<std::vector<unsigned>> herramienta;
+    for (const ayuda::foto& f : r.fotos)
+        herramienta.push_back(f.region(301, 441, 331, 471));
+    for (std::size_t i = 0; i < 5; ++i)
+        for (std::size_t j = i + 1; j < 5; ++j)
+            EXPECT_NE(herramienta[i], herramienta[j]) << i << " and " << j;
+    EXPECT_EQ(herramienta[5], herramienta[1]);
+}
+
+// F1's box and G's lines come and go with the screen back exactly, over painting too (the
+// first column's cells reach under the box's left edge).
 TEST_F(FormasEnPantalla, HelpBoxAndGridLinesLeaveTheScreenAsTheyFoundIt) {
+    std::string columna_0;
+    for (int fila = 1; fila <= 10; ++fila)
+        columna_0 += clic(0, fila);
     const auto r =
-        corre(PUNTO + herramienta(METAL) + clic(2, 2) + "move " + punto(6, 6) +
+        corre(PUNTO + herramienta(METAL) + clic(2, 2) + columna_0 + "move " + punto(6, 6) +
               "\nshot\nkey f1\nshot\nkey 'x'\nshot\nkey f1\nclick 300 200\nwait 2\nmove " +
               punto(6, 6) + "\nshot\nkey 'g'\nshot\nkey 'G'\nshot\n");
     ASSERT_EQ(r.estado, 0);
