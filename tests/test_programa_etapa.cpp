@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -865,6 +866,38 @@ TEST_F(ProgramaEtapa, HojaPutsEightStagesToARowByDefault) {
         EXPECT_EQ(h.ancho, k.columnas * una.ancho);
         EXPECT_EQ(h.alto, k.filas * una.alto);
     }
+}
+
+// The name under a stage is its DOS name as the editor's stroked font letters it at size 4,
+// every pixel of it.
+TEST_F(ProgramaEtapa, HojaLettersTheNameWhole) {
+    escribe(dir() / "etapa1.001", bytes_de(codigos(260, 0)));
+    const fs::path out = dir() / "hoja.png";
+    ASSERT_EQ(etapa("hoja " + q(out) + " " + q(dir() / "etapa1.001") + " -d " + q(QUORREL_PICTURES),
+                    dir())
+                  .estado,
+              0);
+    png::imagen h;
+    ASSERT_EQ(png::lee(out.string(), h), "");
+    const auto desde_su_esquina = [](const std::set<ayuda::punto>& puntos) {
+        int x0 = INT_MAX, y0 = INT_MAX;
+        for (const auto& [x, y] : puntos) {
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+        }
+        std::set<ayuda::punto> r;
+        for (const auto& [x, y] : puntos)
+            r.insert({x - x0, y - y0});
+        return r;
+    };
+    std::set<ayuda::punto> claros;
+    for (int y = 0; y < h.alto; ++y)
+        for (int x = 0; x < h.ancho; ++x)
+            if ((h.pixeles[static_cast<std::size_t>(y) * h.ancho + x] & 0xFFFFFF) == 0xF0F0F0)
+                claros.insert({x, y});
+    ayuda::arranca_grafico(ayuda::SIN_ENTRADA);
+    EXPECT_EQ(desde_su_esquina(claros),
+              desde_su_esquina(ayuda::texto_de_referencia(0, 100, "ETAPA1.001", 2, 0, 4, 15)));
 }
 
 // What a folder holds, so a run can be seen to have written nothing: each entry's kind, size,
