@@ -95,6 +95,24 @@ TEST_F(Graficos, BarFillsBothCornersAndNothingElse) {
     }
 }
 
+// Fill pattern 0, the empty one, fills with the background; any other draws solid, and each
+// call of setfillstyle sets the pattern afresh.
+TEST_F(Graficos, TheEmptyPatternFillsWithTheBackground) {
+    const struct {
+        int patron;
+        unsigned color;
+    } pasos[] = {{RELLENO_SOLIDO, 12}, {0, 0}, {2, 12}, {0, 0}, {11, 12}};
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(p.patron);
+        setfillstyle(RELLENO_SOLIDO, 9);
+        bar(0, 0, 50, 50);
+        setfillstyle(p.patron, 12);
+        bar(10, 10, 20, 20);
+        EXPECT_TRUE(ayuda::todo_de_color(static_cast<int>(p.color), 10, 10, 20, 20));
+        EXPECT_TRUE(ayuda::todo_de_color(9, 21, 10, 50, 20));
+    }
+}
+
 TEST_F(Graficos, LineHasBothEndPointsOnePixelPerStepAndTheSamePixelsReversed) {
     const struct {
         int x1, y1, x2, y2;
