@@ -36,7 +36,7 @@ struct herramienta {
 };
 
 // The shape and selection tools stand in the gap between x 292 and 380.
-constexpr int SLOT_FORMAS = 267, SLOT_GUARDA = 270;
+constexpr int SLOT_GUARDA = 270;
 constexpr herramienta BARRA[] = {
     {260, 20, "hojas.icc", hojas},
     {261, 60, "metal1.icc", metal},
@@ -46,7 +46,7 @@ constexpr herramienta BARRA[] = {
     {265, 220, "quor1-1.icc", quor},
     {266, 260, "cosa1-1.icc", cosas},
     {SLOT_FORMAS, 300, "punto.icc", formas},
-    {268, 340, "selec.icc", seleccion},
+    {SLOT_SELECCION, 340, "selec.icc", seleccion},
     {269, 380, "borra.icc", borrador},
     {SLOT_GUARDA, 420, "floppy2.icc", guarda},
     {271, 460, "files3.icc", abrir_etapa},

@@ -18,8 +18,6 @@ forma forma_elegida = forma::punto;
 
 namespace {
 
-constexpr int SLOT_FORMAS = 267;
-
 //   shape    gesture                  cells
 //   -------  -----------------------  ------------------------------------------------
 //   punto    click or drag            each cell passed over (herramientas.cpp)

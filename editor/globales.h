@@ -9,8 +9,10 @@
 #include <cstdint>
 
 constexpr int BOTONES_EDITOR = 289;
+// The tool bar's buttons of the shapes and of the selection, in what was its empty gap.
+constexpr int SLOT_FORMAS = 267, SLOT_SELECCION = 268;
 
-extern cboton arreglo[BOTONES_EDITOR]; // 0-259 grid cells, 260-266 and 269-273 the tool bar
+extern cboton arreglo[BOTONES_EDITOR]; // 0-259 grid cells, 260-273 the tool bar
 extern cboton panel;                   // the bottom panel
 extern char camino[LARGO_RUTA];        // the working folder, ending in one backslash
 extern char icono[20];                 // the brush's icon file

@@ -26,8 +26,6 @@ bool seleccionando = false;
 
 namespace {
 
-constexpr int SLOT_SELECCION = 268, SLOT_FORMAS = 267;
-
 //   gesture (the tool in use)             what it does
 //   ------------------------------------  ---------------------------------------------------
 //   press outside the selection, drag     a new selection from the pressed cell to the pointer

@@ -5,8 +5,8 @@
 namespace maquina {
 
 // Entries 0-63 hold the EGA's 64 colours, so the 16-colour modes reach them through the
-// attribute mapping; 64-255 keep the VGA's own start values (a grey ramp, then rings of 24
-// hues at three intensities and three saturations, then black).
+// attribute mapping; 64-255 keep the VGA's own start values (rings of 24 hues at three
+// intensities and three saturations, then black).
 std::array<std::uint8_t, 768> dac_inicial() {
     std::array<std::uint8_t, 768> d{};
     auto pon = [&](int n, int r, int g, int b) {
@@ -17,9 +17,8 @@ std::array<std::uint8_t, 768> dac_inicial() {
     for (int n = 0; n < 64; ++n)
         pon(n, 42 * ((n >> 2) & 1) + 21 * ((n >> 5) & 1), 42 * ((n >> 1) & 1) + 21 * ((n >> 4) & 1),
             42 * (n & 1) + 21 * ((n >> 3) & 1));
-    // The VGA numbering has the grey ramp at 16-31 and the first ring from 32 on; entries
-    // below 64 stay EGA's.
-    const int grises[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+    // The VGA numbering has the grey ramp at 16-31 and the first ring from 32 on: below 64
+    // both stay EGA's, so the rings are laid out from 32 and kept from 64.
     const int niveles[3][3][5] = {
         {{0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63}},
         {{0, 7, 14, 21, 28}, {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28}},
@@ -28,8 +27,6 @@ std::array<std::uint8_t, 768> dac_inicial() {
     auto vga = [&](int n, int r, int g, int b) {
         if (n >= 64) pon(n, r, g, b);
     };
-    for (int i = 0; i < 16; ++i)
-        vga(16 + i, grises[i], grises[i], grises[i]);
     int n = 32;
     for (const auto& intensidad : niveles)
         for (const auto& l : intensidad) {
